@@ -59,5 +59,8 @@ Board& board();
 void install_board(std::unique_ptr<Board> board);
 // The board of this build (Gp2xBoard on the console, EmulatedBoard on the desktop) with defaults.
 std::unique_ptr<Board> make_default_board();
+// The SD-card folder rule shared by both boards: $QUORVEX_SD when set, else "/mnt/sd/" where it
+// exists and is writable, else a private folder (mode 0700) in $TMPDIR or /tmp. Trailing '/'.
+std::string default_sd_folder();
 
 }  // namespace hw

@@ -1,0 +1,311 @@
+// The emulated console: memory, register file, blitter model, devices and clock of a GP2X, so
+// that the engine's register-level video and input code runs unchanged on a desktop.
+#include "hw/emulated_board.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace hw {
+
+namespace {
+
+// Display controller registers the model gives a meaning to.
+constexpr uint32_t kRegStartLowCopy = 0x290E;
+constexpr uint32_t kRegStartHighCopy = 0x2910;
+constexpr uint32_t kRegSyncStatus = 0x1182;
+constexpr uint16_t kSyncBit = 0x0010;
+constexpr uint32_t kRegSyncPolarity = 0x2920;
+constexpr uint16_t kPolarityBit = 0x0040;
+
+// Blitter registers (byte offsets).
+constexpr uint32_t kBlitDstCtrl = 0x00;
+constexpr uint32_t kBlitDstAddr = 0x04;
+constexpr uint32_t kBlitDstStride = 0x08;
+constexpr uint32_t kBlitSrcCtrl = 0x0C;
+constexpr uint32_t kBlitSrcAddr = 0x10;
+constexpr uint32_t kBlitSrcStride = 0x14;
+constexpr uint32_t kBlitForeground = 0x24;
+constexpr uint32_t kBlitSize = 0x2C;
+constexpr uint32_t kBlitOperation = 0x30;
+constexpr uint32_t kBlitStart = 0x34;
+constexpr uint32_t kHalfBit = 0x10;    // in a control word: the address starts 2 bytes further
+constexpr uint32_t kKeyedBit = 0x800;  // in the operation word: source pixels equal to the key skip
+
+int64_t wall_clock_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// A ternary raster operation on 16-bit words: bit i of `rop` is the result for the pattern,
+// source and destination bits (p << 2 | s << 1 | d) = i.
+uint16_t apply_rop(uint8_t rop, uint16_t p, uint16_t s, uint16_t d) {
+  uint16_t out = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!(rop & (1 << i))) continue;
+    uint16_t term = uint16_t((i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d));
+    out |= term;
+  }
+  return out;
+}
+
+}  // namespace
+
+EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(options)) {
+  upper_ = static_cast<uint8_t*>(std::calloc(kUpperSize, 1));
+  virtual_now_us_ = options_.virtual_start_us;
+  // The sync status reads as "in the blanking interval" for the polarity the register file
+  // reports, so a flip never waits on the desktop.
+  display_regs_[kRegSyncStatus / 2] = kSyncBit;
+  display_regs_[kRegSyncPolarity / 2] = 0;
+}
+
+EmulatedBoard::~EmulatedBoard() {
+  std::free(upper_);
+}
+
+bool EmulatedBoard::ensure_mmuhack() {
+  return true;
+}
+
+uint8_t* EmulatedBoard::phys_to_host(uint32_t phys) {
+  if (phys < kUpperPhys || phys - kUpperPhys >= kUpperSize) return nullptr;
+  return upper_ + (phys - kUpperPhys);
+}
+
+// Upper memory maps onto the 32 MB block; the register blocks onto the register file (writes
+// through such a pointer change values but start nothing: the engine uses the accessors).
+void* EmulatedBoard::map_physical(uint32_t phys, uint32_t size) {
+  if (phys >= kUpperPhys && phys - kUpperPhys < kUpperSize &&
+      size <= kUpperSize - (phys - kUpperPhys))
+    return upper_ + (phys - kUpperPhys);
+  if (phys == kDisplayRegsPhys && size <= kDisplayRegsSize) return display_regs_;
+  if (phys == kBlitterRegsPhys && size <= kBlitterRegsSize) return blitter_regs_;
+  return nullptr;
+}
+
+void EmulatedBoard::unmap_physical(void*, uint32_t) {}
+
+uint16_t EmulatedBoard::display_read16(uint32_t offset) {
+  if (offset >= kDisplayRegsSize) return 0;
+  return display_regs_[offset / 2];
+}
+
+void EmulatedBoard::display_write16(uint32_t offset, uint16_t value) {
+  if (offset >= kDisplayRegsSize) return;
+  if (logging_) display_log_.push_back({offset, value});
+  display_regs_[offset / 2] = value;
+  // The video output writes the high half of the start address last: the new frame is complete.
+  if (offset == kRegStartHighCopy && frontend_) {
+    if (const uint16_t* frame = displayed_frame())
+      frontend_->present(frame, kScreenWidth, kScreenHeight);
+  }
+}
+
+uint32_t EmulatedBoard::blitter_read32(uint32_t offset) {
+  if (offset >= kBlitterRegsSize) return 0;
+  // Operations finish inside the start write, so the busy bit always reads 0.
+  if (offset == kBlitStart) return 0;
+  return blitter_regs_[offset / 4];
+}
+
+void EmulatedBoard::blitter_write32(uint32_t offset, uint32_t value) {
+  if (offset >= kBlitterRegsSize) return;
+  if (logging_) blitter_log_.push_back({offset, value});
+  if (offset == kBlitStart) {
+    if (value & 1) execute_blit();
+    return;
+  }
+  blitter_regs_[offset / 4] = value;
+}
+
+// Runs the operation the registers describe: a rectangle of `size` pixels at the destination,
+// combined from the source (when the raster operation uses it), the foreground colour as a solid
+// pattern and the destination itself. Addresses are 4-byte aligned with the half bit of their
+// control word adding 2 bytes. An operation that reaches outside upper memory is refused, where
+// the console would scribble over whatever memory lies there.
+void EmulatedBoard::execute_blit() {
+  const uint32_t* r = blitter_regs_;
+  std::memcpy(last_blit_regs_, blitter_regs_, sizeof last_blit_regs_);
+  ++blit_count_;
+  const uint32_t size = r[kBlitSize / 4];
+  const uint32_t width = size & 0xFFFF;
+  const uint32_t height = size >> 16;
+  if (width == 0 || height == 0) return;
+  const uint32_t op = r[kBlitOperation / 4];
+  const uint8_t rop = uint8_t(op & 0xFF);
+  const bool keyed = (op & kKeyedBit) != 0;
+  const uint16_t key = uint16_t(op >> 16);
+  const uint16_t pattern = uint16_t(r[kBlitForeground / 4]);
+  // The source takes part when the operation's result depends on it.
+  const bool uses_source = ((rop >> 2) & 0x33) != (rop & 0x33);
+
+  const uint64_t dst =
+      uint64_t(r[kBlitDstAddr / 4] & ~3u) + ((r[kBlitDstCtrl / 4] & kHalfBit) ? 2 : 0);
+  const uint64_t dst_stride = r[kBlitDstStride / 4];
+  const uint64_t src =
+      uint64_t(r[kBlitSrcAddr / 4] & ~3u) + ((r[kBlitSrcCtrl / 4] & kHalfBit) ? 2 : 0);
+  const uint64_t src_stride = r[kBlitSrcStride / 4];
+
+  auto inside = [](uint64_t start, uint64_t stride, uint32_t w, uint32_t h) {
+    const uint64_t end = start + stride * (h - 1) + uint64_t(w) * 2;
+    return start >= kUpperPhys && end <= uint64_t(kUpperPhys) + kUpperSize;
+  };
+  if (!inside(dst, dst_stride, width, height) ||
+      (uses_source && !inside(src, src_stride, width, height))) {
+    ++blit_faults_;
+    return;
+  }
+
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* d = upper_ + (dst - kUpperPhys + row * dst_stride);
+    const uint8_t* s = uses_source ? upper_ + (src - kUpperPhys + row * src_stride) : nullptr;
+    if (rop == 0xCC && !keyed) {
+      std::memmove(d, s, width * 2);
+    } else if (rop == 0xAA && !keyed) {
+      // keep destination
+    } else if (rop == 0xF0 && !keyed) {
+      for (uint32_t i = 0; i < width; ++i) std::memcpy(d + i * 2, &pattern, 2);
+    } else {
+      for (uint32_t i = 0; i < width; ++i) {
+        uint16_t sv = 0, dv;
+        if (s) std::memcpy(&sv, s + i * 2, 2);
+        if (keyed && sv == key) continue;
+        std::memcpy(&dv, d + i * 2, 2);
+        dv = apply_rop(rop, pattern, sv, dv);
+        std::memcpy(d + i * 2, &dv, 2);
+      }
+    }
+  }
+}
+
+void EmulatedBoard::clean_data_cache() {}
+
+int EmulatedBoard::open_device(Device which) {
+  tick();
+  if (which == Device::Buttons) {
+    buttons_fd_ = next_fd_++;
+    return buttons_fd_;
+  }
+  if (options_.model == Model::F100) return -1;
+  touch_fd_ = next_fd_++;
+  return touch_fd_;
+}
+
+// One poll of the front-end per read: a 4-byte button word, or a 16-byte wm97xx sample
+// (pressure, raw x, raw y as little-endian half-words, then 10 unused bytes).
+long EmulatedBoard::read_device(int fd, void* buffer, size_t size) {
+  tick();
+  if (fd < 0 || (fd != buttons_fd_ && fd != touch_fd_) || buffer == nullptr) return -1;
+  EmulatedInput input;
+  input.touch_present = options_.model == Model::F200;
+  if (frontend_) frontend_->poll(input);
+  if (fd == buttons_fd_) {
+    if (size < 4) return -1;
+    std::memcpy(buffer, &input.buttons, 4);
+    return 4;
+  }
+  if (!input.touch_present || size < 6) return -1;
+  uint16_t pressure = 0;
+  if (input.pen_down) {
+    last_raw_x_ = input.raw_x;
+    last_raw_y_ = input.raw_y;
+    pressure = input.pressure ? input.pressure : 1;
+  }
+  uint8_t sample[16] = {};
+  const uint16_t words[3] = {pressure, last_raw_x_, last_raw_y_};
+  std::memcpy(sample, words, sizeof words);
+  const size_t n = std::min<size_t>(size, sizeof sample);
+  std::memcpy(buffer, sample, n);
+  return long(n);
+}
+
+void EmulatedBoard::close_device(int fd) {
+  if (fd == buttons_fd_) buttons_fd_ = -1;
+  if (fd == touch_fd_) touch_fd_ = -1;
+}
+
+bool EmulatedBoard::read_calibration(std::string& contents) {
+  if (!options_.calibration) return false;
+  contents = *options_.calibration;
+  return true;
+}
+
+void EmulatedBoard::tick() {
+  if (options_.clock == ClockMode::Virtual) virtual_now_us_ += options_.virtual_step_us;
+}
+
+int64_t EmulatedBoard::time_of_day_us() {
+  if (options_.clock == ClockMode::Real) return wall_clock_us();
+  tick();
+  return virtual_now_us_;
+}
+
+void EmulatedBoard::sleep_us(int64_t microseconds) {
+  if (microseconds <= 0) return;
+  if (options_.clock == ClockMode::Virtual) {
+    virtual_now_us_ += microseconds;
+    return;
+  }
+  timespec ts{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+int64_t EmulatedBoard::now_us() const {
+  return options_.clock == ClockMode::Real ? wall_clock_us() : virtual_now_us_;
+}
+
+void EmulatedBoard::advance_clock(int64_t microseconds) {
+  if (options_.clock == ClockMode::Virtual && microseconds > 0) virtual_now_us_ += microseconds;
+}
+
+std::string EmulatedBoard::sd_folder() {
+  if (!options_.sd_folder.empty()) {
+    std::string folder = options_.sd_folder;
+    if (folder.back() != '/') folder += '/';
+    return folder;
+  }
+  if (sd_folder_cache_.empty()) sd_folder_cache_ = default_sd_folder();
+  return sd_folder_cache_;
+}
+
+void EmulatedBoard::set_frontend(Frontend* frontend) {
+  frontend_ = frontend;
+}
+
+uint32_t EmulatedBoard::display_start() const {
+  return uint32_t(display_regs_[kRegStartHighCopy / 2]) << 16 | display_regs_[kRegStartLowCopy / 2];
+}
+
+const uint16_t* EmulatedBoard::displayed_frame() const {
+  const uint32_t phys = display_start();
+  const uint32_t bytes = kScreenWidth * kScreenHeight * 2;
+  if (phys < kUpperPhys || phys - kUpperPhys > kUpperSize - bytes || (phys & 1)) return nullptr;
+  return reinterpret_cast<const uint16_t*>(upper_ + (phys - kUpperPhys));
+}
+
+void EmulatedBoard::clear_logs() {
+  display_log_.clear();
+  blitter_log_.clear();
+}
+
+// Built-in calibration: X = (raw_x * 6203 - 1501397) >> 16, Y = (raw_y * -4200 + 16132680) >> 16,
+// both rounding toward minus infinity. For each axis take the middle of the raw range that
+// lands on the wanted pixel.
+void raw_from_screen(int x, int y, uint16_t& raw_x, uint16_t& raw_y) {
+  x = std::clamp(x, 0, kScreenWidth - 1);
+  y = std::clamp(y, 0, kScreenHeight - 1);
+  // raw_x * 6203 in [x * 65536 + 1501397, (x + 1) * 65536 + 1501397)
+  const int64_t lo_x = (int64_t(x) * 65536 + 1501397 + 6202) / 6203;
+  const int64_t hi_x = (int64_t(x + 1) * 65536 + 1501397 - 1) / 6203;
+  // raw_y * 4200 in (16132680 - (y + 1) * 65536, 16132680 - y * 65536]
+  const int64_t hi_y = (16132680 - int64_t(y) * 65536) / 4200;
+  const int64_t lo_y = (16132680 - int64_t(y + 1) * 65536) / 4200 + 1;
+  raw_x = uint16_t((lo_x + hi_x) / 2);
+  raw_y = uint16_t((lo_y + hi_y) / 2);
+}
+
+}  // namespace hw
