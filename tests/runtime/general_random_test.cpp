@@ -1,0 +1,111 @@
+// The random generator: the generation step against the algorithm's published output, the
+// engine's seeding, and RANDOMINT's range.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/general_commands.h"
+#include "runtime/random.h"
+
+namespace {
+
+// The algorithm's author's own initialisation (all result words as seed, here all 0), which his
+// published test vector starts from; the engine's seeding differs only in its first pass.
+void reference_init(IsaacState& s) {
+  s = IsaacState{};
+  uint32_t w[8];
+  for (uint32_t& v : w) v = 0x9E3779B9u;
+  for (int n = 0; n < 4; ++n) isaac_mix(w);
+  for (int pass = 0; pass < 2; ++pass) {
+    const uint32_t* add = pass == 0 ? s.r : s.m;
+    for (int i = 0; i < 256; i += 8) {
+      for (int k = 0; k < 8; ++k) w[k] += add[i + k];
+      isaac_mix(w);
+      for (int k = 0; k < 8; ++k) s.m[i + k] = w[k];
+    }
+  }
+  isaac_generate(s);
+}
+
+std::vector<Number> draws(int count, Number n) {
+  std::vector<Number> out;
+  for (int i = 0; i < count; ++i) out.push_back(RANDOMINT(n));
+  return out;
+}
+
+}  // namespace
+
+// The first sixteen words of the published vector (zero seed, the step after initialisation).
+TEST(GeneralRandom, GenerationStepMatchesPublishedVector) {
+  static const uint32_t kExpected[16] = {0xf650e4c8, 0xe448e96d, 0x98db2fb4, 0xf5fad54f,
+                                         0x433f1afb, 0xedec154a, 0xd8370487, 0x46ca4f9a,
+                                         0x5de3743e, 0x88381097, 0xf1d444eb, 0x823cedb6,
+                                         0x6a83e1e0, 0x4a5f6355, 0xc7442433, 0x25890e2e};
+  IsaacState s;
+  reference_init(s);
+  isaac_generate(s);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(s.r[i], kExpected[i]) << "word " << i;
+  EXPECT_EQ(s.cc, 2u);
+}
+
+TEST(GeneralRandom, SeedingDependsOnSeedAndIsRepeatable) {
+  IsaacState a, b, c;
+  isaac_seed(a, 2147483647);
+  isaac_seed(b, 2147483647);
+  isaac_seed(c, 12345);
+  EXPECT_EQ(a.count, 256u);
+  EXPECT_EQ(a.cc, 1u);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(a.r[i], b.r[i]);
+  int differing = 0;
+  for (int i = 0; i < 256; ++i) differing += a.r[i] != c.r[i];
+  EXPECT_GT(differing, 250);
+}
+
+// Every present-day clock reading saturates to the same seed, so two runs, started at different
+// times, draw the same sequence.
+TEST(GeneralRandom, TwoRunsDrawTheSameSequence) {
+  seed_random_generator(1.7e12);
+  const std::vector<Number> first = draws(50, 1000);
+  seed_random_generator(1.8e12 + 0.25);
+  const std::vector<Number> second = draws(50, 1000);
+  EXPECT_EQ(first, second);
+
+  IsaacState manual;
+  isaac_seed(manual, 2147483647);
+  isaac_generate(manual);
+  seed_random_generator(1.7e12);
+  EXPECT_EQ(RANDOMINT(4294967295.0), static_cast<Number>(manual.r[0]));
+}
+
+TEST(GeneralRandom, RandomIntStaysInRange) {
+  seed_random_generator(1.7e12);
+  struct Case {
+    Number n;
+    Number max;
+  };
+  for (const Case& c : {Case{0, 0}, Case{-5, 0}, Case{-0.5, 0}, Case{1, 1}, Case{2.9, 2}}) {
+    bool seen_max = false;
+    for (Number v : draws(400, c.n)) {
+      ASSERT_GE(v, 0.0) << c.n;
+      ASSERT_LE(v, c.max) << c.n;
+      ASSERT_EQ(v, static_cast<Number>(static_cast<int64_t>(v))) << c.n;
+      seen_max |= v == c.max;
+    }
+    EXPECT_TRUE(seen_max) << "never drew " << c.max << " for " << c.n;
+  }
+}
+
+// n + 1 would wrap to 0 here: the draw is the whole 32-bit word instead of a division by zero.
+TEST(GeneralRandom, RandomIntAtTheTopOfTheRangeGivesTheWholeWord) {
+  seed_random_generator(1.7e12);
+  bool above_31_bits = false;
+  for (Number n : {4294967295.0, 4294967296.0, 1e300}) {
+    for (Number v : draws(64, n)) {
+      ASSERT_GE(v, 0.0);
+      ASSERT_LE(v, 4294967295.0);
+      above_31_bits |= v >= 2147483648.0;
+    }
+  }
+  EXPECT_TRUE(above_31_bits);
+}
