@@ -6,6 +6,8 @@
 
 #include "runtime/number.h"
 
+class RtString;
+
 class OpenGLRainbows;   // render/: the renderer object
 class Gp2xInput;        // input/: the input device
 class SoundDevice;      // sound/: the mixer's owner
@@ -59,6 +61,10 @@ struct Engine {
 };
 
 Engine& engine();
+// The command-line arguments, each followed by one blank (built by runtime_main).
+RtString& command_line();
+// The application name engine_start was given.
+RtString& app_name();
 
 // Process entry of the runtime: builds the command-line text and runs app_main. The desktop
 // host calls it after installing its board; the console build's main() is this directly.

@@ -1,0 +1,20 @@
+// The network connection object. The game never networks; the engine creates the object closed
+// and the shutdown closes and releases it. close() is where a receiving thread would be stopped
+// (stop flag under the object's lock, then wait for the thread to clear its running flag) before
+// the sockets close.
+#pragma once
+
+class NetConnection {
+ public:
+  NetConnection() = default;
+  ~NetConnection() { close(); }
+  NetConnection(const NetConnection&) = delete;
+  NetConnection& operator=(const NetConnection&) = delete;
+
+  bool is_open() const { return open_; }
+  // Stops the receiving thread if one runs, closes the sockets, frees the peer lists.
+  void close();
+
+ private:
+  bool open_ = false;
+};

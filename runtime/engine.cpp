@@ -1,0 +1,263 @@
+// The program's spine: process entry, the engine start in its fixed order, the END path, the
+// shutdown and the return to the console's menu program.
+#include "runtime/engine.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mesh/mesh.h"
+#include "net/net.h"
+#include "runtime/rt_string.h"
+#include "sound/sound.h"
+
+namespace {
+
+// Namespace-scope objects are built before main and so outlive the exit handler engine_start
+// registers: the END path that runs as that handler may still use them.
+Engine g_engine;
+RtString g_command_line;
+RtString g_app_name;
+char g_program_folder[PATH_MAX + 1];
+// Whether the last find_program_folder made that folder the working directory.
+bool g_in_program_folder = false;
+
+// Set while the process exit is under way (exit() called, or the handler running): exit must
+// not be called a second time then.
+volatile bool g_exiting = false;
+
+void print_chdir(const char* path, bool ok) {
+  std::printf("chdir(\"%s\") = %d\n", path, ok ? 1 : 0);
+}
+
+// exec replaces the process image and with it any unwritten stdout buffer.
+void try_menu(const char* file, const char* argument) {
+  std::fflush(stdout);
+  execl(file, argument, static_cast<char*>(nullptr));
+}
+
+// Steps of the END path up to "exit" and the flush. Shared by engine_end and the exit handler.
+void end_steps() {
+  Engine& e = engine();
+  engine_shutdown();
+  if (e.settings.end_trace) {
+    std::printf("-End On Line\n");
+    std::printf("%d\n", to_signed(e.errors.error_number));
+    std::printf("%d\n", to_signed(e.errors.error_line - 1.0));
+    std::printf("%d\n", to_signed(e.errors.current_line));
+    std::printf("%d\n", to_signed(e.errors.current_mark));
+  }
+  find_program_folder();
+  // The menu names are relative: they are tried only while the working directory is the folder
+  // meant, never a folder that merely happened to be current when the program was started.
+  if (g_in_program_folder) {
+    try_menu("gp2xmenu.pge", "gp2xmenu.gpe");
+    try_menu("gp2xmenu.pgu", "gp2xmenu.gpu");
+    try_menu("gp2xmenu", "gp2xmenu");
+  }
+  const bool in_menu_folder = chdir("/usr/gp2x") == 0;
+  print_chdir("/usr/gp2x", in_menu_folder);
+  if (in_menu_folder) try_menu("gp2xmenu", "gp2xmenu");
+  std::puts("exit");
+  std::fflush(stdout);
+}
+
+// The exit handler: the exit is already under way, so after the END steps it returns and lets
+// that exit finish (the other handlers and static clean-ups then run once, status unchanged).
+void end_at_exit() {
+  g_exiting = true;
+  end_steps();
+}
+
+// The folder part of a path: cut at the last '/' or '\\' after position 0. A path whose only
+// separator is the leading one stays whole.
+void cut_to_folder(char* path) {
+  for (size_t i = std::strlen(path); i >= 1; --i) {
+    if (path[i] == '/' || path[i] == '\\') {
+      path[i] = '\0';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Engine& engine() {
+  return g_engine;
+}
+RtString& command_line() {
+  return g_command_line;
+}
+RtString& app_name() {
+  return g_app_name;
+}
+const char* program_folder() {
+  return g_program_folder;
+}
+
+int runtime_main(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    g_command_line += argv[i];
+    g_command_line += " ";
+  }
+  app_main(g_command_line.c_str());
+  return 0;
+}
+
+void app_main(const char* text) {
+  g_command_line = text;
+  StartSettings& s = engine().settings;
+  s.screen_width = 320;
+  s.screen_height = 240;
+  s.frame_rate = 60;
+  s.hide_pointer = 1;
+  s.renderer_mode = 1;
+  s.renderer_option = 0;
+  s.end_trace = 0;
+  engine_start("GP2X_Quorvex");
+  ErrorRecord& errors = engine().errors;
+  errors.current_line = 0.0;
+  errors.error_line = 0.0;
+  errors.error_number = 0.0;
+  game_main();
+  engine_end();
+}
+
+void engine_start(const char* name) {
+  Engine& e = engine();
+  // 1. exit handler: a plain exit anywhere takes the END path
+  std::atexit(end_at_exit);
+  // 2. renderer: created and set up by render/ (renderer_setup with screen_width, screen_height,
+  //    0, frame_rate, renderer_option, renderer_mode as 0/1); prints "Extensions"
+  // 3. application name
+  g_app_name = name;
+  // 4. input device: Gp2xInput created in its initial state by input/ (not yet opened)
+  // 5. sound device (opens the mixer)
+  e.sound = new SoundDevice();
+  // 6. sound-slot table: 256 empty slots
+  e.sound_slots = new SoundSlotTable();
+  // 7. network object, closed
+  e.net = new NetConnection();
+  // 8. 3D object store, bound to the renderer
+  e.store3d = new ObjectStore3D(e.renderer);
+  // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
+  // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
+  // 11. input device set-up by input/: opens the button and touch devices, reads calibration
+  // 12. current font number = 0 (render/)
+  // 13. program folder becomes the working directory
+  find_program_folder();
+  // 14. archive handles by files/: spare then lookup, both paths empty, enabled = 1; then
+  //     SETMEDIAARCHIVE(program folder, program folder)
+  // 15. CLEARFRAME (render/)
+  // 16. timer marks: all three = renderer clock in ms (render/)
+  // 17. present_frame, set_viewport(0, 0, 0, 0), screen size as SCREENDIMENSIONS (render/)
+  // 18. FONTLOAD("", 0): the built-in font in slot 0 (render/)
+  // 19. FONTLOAD("smalfont.bmp", 0); character size as FONTDIMENSIONS (render/)
+  // 20. PRINTTEXT "Loading..." centred, then PRESENTFRAME (render/)
+  // 21. timer marks: all three = renderer clock in ms again (render/)
+  // 22. input device's pointer-visible flag = hide_pointer ? 0 : 1, written only if it differs
+  // 23. done
+  std::puts("Init OK");
+}
+
+// Every engine object goes once, in this order, and its pointer is cleared, so a second call
+// only prints "shutdown" again.
+void engine_shutdown() {
+  Engine& e = engine();
+  // 1.
+  std::puts("shutdown");
+  std::fflush(stdout);
+  // 2. music piece
+  if (e.music) {
+    e.music->release();
+    delete e.music;
+    e.music = nullptr;
+  }
+  // The 3D store draws through the renderer, so it goes before the renderer does.
+  delete e.store3d;
+  e.store3d = nullptr;
+  // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
+  // 4. input device: closed (device files) and deleted by input/; pointer cleared
+  // 5. sound slots, each sound freed from slot 255 down to 0, then the table
+  if (e.sound_slots) {
+    e.sound_slots->release_all();
+    delete e.sound_slots;
+    e.sound_slots = nullptr;
+  }
+  // 6. sound device: the mixer closes
+  if (e.sound) {
+    e.sound->close();
+    delete e.sound;
+    e.sound = nullptr;
+  }
+  // 7. network object: receiving thread stopped, sockets closed
+  if (e.net) {
+    e.net->close();
+    delete e.net;
+    e.net = nullptr;
+  }
+  // 8. archive handles by files/: spare then lookup; each: enabled = 1, its last extracted file
+  //    removed, entries freed, paths cleared, deleted; pointers cleared
+}
+
+void engine_end() {
+  if (g_exiting) {
+    // Reached again while the process exit is already running (a command failing inside an
+    // exit-time clean-up): calling exit a second time would be undefined, so leave at once.
+    end_steps();
+    std::_Exit(0);
+  }
+  end_steps();
+  g_exiting = true;
+  std::exit(0);
+}
+
+void set_runtime_error(Number number) {
+  ErrorRecord& errors = engine().errors;
+  errors.error_number = number;
+  errors.error_line = errors.current_line;
+}
+
+void runtime_error(int number) {
+  set_runtime_error(static_cast<Number>(number));
+  engine_end();
+}
+
+// "_" is the shell's record of the command it ran; any other parent leaves a stale value naming
+// some other program. It is trusted only when it resolves to this very executable.
+void find_program_folder() {
+  char exe_link[64];
+  std::snprintf(exe_link, sizeof exe_link, "/proc/%d/exe", static_cast<int>(getpid()));
+  char path[PATH_MAX + 1] = {0};
+  bool found = false;
+
+  const char* underscore = std::getenv("_");
+  if (underscore && *underscore) {
+    char from_env[PATH_MAX + 1];
+    char from_proc[PATH_MAX + 1];
+    if (realpath(underscore, from_env) && realpath(exe_link, from_proc) &&
+        std::strcmp(from_env, from_proc) == 0) {
+      std::memcpy(path, from_env, sizeof path);
+      found = true;
+    }
+  }
+  if (!found) {
+    const ssize_t n = readlink(exe_link, path, PATH_MAX);
+    if (n <= 0) {
+      path[0] = '\0';
+      std::puts("exepath via /proc/ failed");
+    } else {
+      path[n] = '\0';
+      std::printf("exepath via /proc/ = %s\n", path);
+    }
+  }
+  cut_to_folder(path);
+  const bool ok = chdir(path) == 0;
+  print_chdir(path, ok);
+  std::memcpy(g_program_folder, path, sizeof g_program_folder);
+  g_in_program_folder = ok;
+}
