@@ -9,19 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "hw/board.h"
+#include "render/render.h"
 #include "runtime/engine.h"
 #include "runtime/random.h"
 
 namespace {
 
 constexpr Number kDegreesPerRadian = 57.29577951308232;
-
-// The renderer clock: the time of day in milliseconds.
-Number renderer_clock_ms() {
-  const int64_t us = hw::board().time_of_day_us();
-  return static_cast<Number>(us / 1000000) * 1000.0 + static_cast<Number>(us % 1000000) / 1000.0;
-}
 
 }  // namespace
 
@@ -83,12 +77,16 @@ Number SQUAREROOT(Number v) {
 
 // The renderer's mode flag is cleared while the shell runs and restored afterwards.
 Number RUNCOMMANDLINE(TextArg command, Number wait, Number& result) {
+  OpenGLRainbows* r = renderer();
+  const bool mode_was_set = r && r->mode_flag;
+  if (r) r->clear_mode_flag();
   std::string text(command.data, command.length);
   if (wait == 0.0) text += " &";
   // Our buffered output must come before whatever the command prints.
   std::fflush(stdout);
   const int status = std::system(text.c_str());
   result = static_cast<Number>(status);
+  if (mode_was_set && renderer()) renderer()->set_mode_flag();
   return 1.0;
 }
 

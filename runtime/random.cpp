@@ -1,6 +1,9 @@
 // ISAAC, the engine's random generator, and its seeding at engine start.
 #include "runtime/random.h"
 
+#include "hw/board.h"
+#include "render/render.h"
+
 namespace {
 
 constexpr uint32_t kGolden = 0x9E3779B9u;
@@ -98,4 +101,14 @@ IsaacState& random_generator() {
 void seed_random_generator(Number clock_ms) {
   g_generator = IsaacState{};
   isaac_seed(g_generator, to_signed(clock_ms));
+}
+
+Number renderer_clock_ms() {
+  if (const OpenGLRainbows* r = renderer()) return r->renderer_clock();
+  const int64_t us = hw::board().time_of_day_us();
+  return static_cast<Number>(us / 1000000) * 1000.0 + static_cast<Number>(us % 1000000) / 1000.0;
+}
+
+void seed_random_generator_at_start() {
+  seed_random_generator(renderer_clock_ms());
 }

@@ -31,3 +31,9 @@ IsaacState& random_generator();
 // the signed rule. Any present-day reading saturates to 2147483647, so every run draws the same
 // sequence.
 void seed_random_generator(Number clock_ms);
+// The same, reading the renderer clock itself: the engine start's seeding step.
+void seed_random_generator_at_start();
+
+// The renderer clock in milliseconds: the time of day, read through the renderer once it exists
+// and through the board before that.
+Number renderer_clock_ms();
