@@ -12,6 +12,7 @@
 
 #include "mesh/mesh.h"
 #include "net/net.h"
+#include "runtime/random.h"
 #include "runtime/rt_string.h"
 #include "sound/sound.h"
 
@@ -145,6 +146,7 @@ void engine_start(const char* name) {
   // 8. 3D object store, bound to the renderer
   e.store3d = new ObjectStore3D(e.renderer);
   // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
+  seed_random_generator_at_start();
   // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
   // 11. input device set-up by input/: opens the button and touch devices, reads calibration
   // 12. current font number = 0 (render/)

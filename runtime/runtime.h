@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/engine.h"
+#include "runtime/general_commands.h"
 #include "runtime/number.h"
 #include "runtime/rt_array.h"
 #include "runtime/rt_string.h"
