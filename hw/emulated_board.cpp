@@ -2,6 +2,9 @@
 // that the engine's register-level video and input code runs unchanged on a desktop.
 #include "hw/emulated_board.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +56,21 @@ uint16_t apply_rop(uint8_t rop, uint16_t p, uint16_t s, uint16_t d) {
 
 }  // namespace
 
+// Upper memory is an anonymous shared-memory file, so each mapping of a physical range is a
+// distinct virtual alias of the same pages, as with /dev/mem on the console (a framebuffer's
+// own mapping is not the upper-memory mapping that UpperMalloc carves).
 EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(options)) {
-  upper_ = static_cast<uint8_t*>(std::calloc(kUpperSize, 1));
+  memory_fd_ = memfd_create("quorvex-upper", MFD_CLOEXEC);
+  if (memory_fd_ >= 0 && ftruncate(memory_fd_, kUpperSize) == 0) {
+    void* p = mmap(nullptr, kUpperSize, PROT_READ | PROT_WRITE, MAP_SHARED, memory_fd_, 0);
+    if (p != MAP_FAILED) upper_ = static_cast<uint8_t*>(p);
+  }
+  if (!upper_) {
+    // No shared-memory file: one plain block, every mapping then returns a pointer into it.
+    if (memory_fd_ >= 0) close(memory_fd_);
+    memory_fd_ = -1;
+    upper_ = static_cast<uint8_t*>(std::calloc(kUpperSize, 1));
+  }
   virtual_now_us_ = options_.virtual_start_us;
   // The sync status reads as "in the blanking interval" for the polarity the register file
   // reports, so a flip never waits on the desktop.
@@ -86,7 +102,15 @@ void* EmulatedBoard::map_physical(uint32_t phys, uint32_t size) {
   return nullptr;
 }
 
-void EmulatedBoard::unmap_physical(void*, uint32_t) {}
+void EmulatedBoard::unmap_physical(void* virt, uint32_t) {
+  for (size_t i = 0; i < mappings_.size(); ++i) {
+    if (mappings_[i].virt == virt) {
+      munmap(mappings_[i].base, mappings_[i].length);
+      mappings_.erase(mappings_.begin() + long(i));
+      return;
+    }
+  }
+}
 
 uint16_t EmulatedBoard::display_read16(uint32_t offset) {
   if (offset >= kDisplayRegsSize) return 0;

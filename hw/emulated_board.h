@@ -176,9 +176,17 @@ class EmulatedBoard final : public Board {
   void execute_blit();
   void tick();
 
+  struct Mapping {
+    void* base;
+    size_t length;
+    void* virt;
+  };
+
   EmulatedOptions options_;
   Frontend* frontend_ = nullptr;
+  int memory_fd_ = -1;
   uint8_t* upper_ = nullptr;
+  std::vector<Mapping> mappings_;
   uint16_t display_regs_[kDisplayRegsSize / 2] = {};
   uint32_t blitter_regs_[kBlitterRegsSize / 4] = {};
   uint32_t last_blit_regs_[kBlitterRegsSize / 4] = {};

@@ -1,0 +1,326 @@
+// The GP2X video output at register level: display controller (16-bit registers) and blitter
+// (32-bit registers), reached through the board so the emulated console runs the same writes.
+#include "render/gp2x_video.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "gl/gl.h"
+#include "hw/board.h"
+
+namespace {
+
+constexpr uint32_t kFramebufferA = 0x03101000;
+constexpr uint32_t kFramebufferB = 0x03381000;
+constexpr uint32_t kFramebufferBytes = 320 * 240 * 2;  // 153,600
+constexpr uint32_t kRowBytes = 640;
+constexpr uint32_t kDisplayRegsPhys = 0xC0000000;
+constexpr uint32_t kDisplayRegsSize = 0x10000;
+constexpr uint32_t kBlitterRegsPhys = 0xE0020000;
+constexpr uint32_t kBlitterRegsSize = 0x100;
+
+// Display controller registers.
+constexpr uint32_t kRegPower = 0x0904;       // bit 0x0400 set while we own the display
+constexpr uint32_t kRegPower2 = 0x090A;      // 0xFFFF while we own the display
+constexpr uint32_t kRegClock = 0x0910;       // ((MHz * 3000000 / 7372800) - 8) * 256 + 4
+constexpr uint16_t kClockOurs = 0x5904;      // about 238 MHz
+constexpr uint16_t kClockRestored = 0x4904;  // about 199 MHz
+constexpr uint32_t kRegSyncStatus = 0x1182;
+constexpr uint16_t kSyncBit = 0x0010;
+constexpr uint32_t kRegStartLow = 0x2912;
+constexpr uint32_t kRegStartLowCopy = 0x290E;
+constexpr uint32_t kRegStartHigh = 0x2914;
+constexpr uint32_t kRegStartHighCopy = 0x2910;
+constexpr uint32_t kRegSyncPolarity = 0x2920;
+constexpr uint16_t kPolarityBit = 0x0040;
+
+// Blitter registers.
+constexpr uint32_t kBlitDstCtrl = 0x00;
+constexpr uint32_t kBlitDstAddr = 0x04;
+constexpr uint32_t kBlitDstStride = 0x08;
+constexpr uint32_t kBlitSrcCtrl = 0x0C;
+constexpr uint32_t kBlitSrcAddr = 0x10;
+constexpr uint32_t kBlitSrcStride = 0x14;
+constexpr uint32_t kBlitPatCtrl = 0x20;
+constexpr uint32_t kBlitForeground = 0x24;
+constexpr uint32_t kBlitBackground = 0x28;
+constexpr uint32_t kBlitSize = 0x2C;
+constexpr uint32_t kBlitOperation = 0x30;
+constexpr uint32_t kBlitStart = 0x34;  // write 1 to start; bit 0 reads 1 while busy
+constexpr uint32_t kHalfBit = 0x10;    // the address starts 2 bytes past the aligned word
+
+int32_t g_blend_level = 0;
+
+void reg16(uint32_t offset, uint16_t value) {
+  hw::board().display_write16(offset, value);
+}
+uint16_t reg16(uint32_t offset) {
+  return hw::board().display_read16(offset);
+}
+void blit_reg(uint32_t offset, uint32_t value) {
+  hw::board().blitter_write32(offset, value);
+}
+
+// Built before main so that its clean-up is registered for process exit.
+[[maybe_unused]] Gp2xVideo& g_video_at_start = gp2x_video();
+
+}  // namespace
+
+void pixel_plain(uint16_t* destination, uint16_t source) {
+  *destination = source;
+}
+
+void pixel_translucent(uint16_t* destination, uint16_t source) {
+  const uint32_t w = uint32_t(-g_blend_level);
+  const uint32_t s = source, d = *destination;
+  uint32_t out = 0;
+  for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu})
+    out |= ((((s & m) * w) >> 8) + (((d & m) * (256 - w)) >> 8)) & m;
+  *destination = uint16_t(out);
+}
+
+void pixel_additive(uint16_t* destination, uint16_t source) {
+  const uint32_t a = uint32_t(g_blend_level);
+  const uint32_t s = source, d = *destination;
+  uint32_t out = 0;
+  for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) {
+    const uint32_t t = (d & m) + (((s & m) * a) >> 8);
+    out |= t > m ? m : (t & m);
+  }
+  *destination = uint16_t(out);
+}
+
+Gp2xVideo& gp2x_video() {
+  static Gp2xVideo video;
+  return video;
+}
+
+void Gp2xVideo::set_blend_level(int32_t level) {
+  if (level < -255) level = -255;
+  if (level > 255) level = 255;
+  blend_level = level;
+  g_blend_level = level;
+  pixel_function = level == 0 ? pixel_plain : level < 0 ? pixel_translucent : pixel_additive;
+}
+
+void Gp2xVideo::wait_blitter() {
+  while (hw::board().blitter_read32(kBlitStart) & 1) {
+  }
+}
+
+// Registers first, then wait for the previous operation, then start: operations never overlap
+// while the next one's registers are written as the previous one runs.
+void Gp2xVideo::start_blitter() {
+  wait_blitter();
+  blit_reg(kBlitStart, 1);
+}
+
+// Low half into the first pair, high half into the second; the controller latches the address
+// when the high copy is written.
+void Gp2xVideo::set_display_start(uint32_t phys) {
+  reg16(kRegStartLow, uint16_t(phys & 0xFFFF));
+  reg16(kRegStartLowCopy, reg16(kRegStartLow));
+  reg16(kRegStartHigh, uint16_t(phys >> 16));
+  reg16(kRegStartHighCopy, reg16(kRegStartHigh));
+}
+
+// The back buffer is a mapping of its own, never an upper allocation: UpperFree reports it
+// and changes nothing, as it always has.
+void Gp2xVideo::release_back_buffer() {
+  if (!back_virtual) return;
+  if (gl_context_) {
+    gl::close_context(gl_context_);
+    gl_context_ = nullptr;
+  }
+  UpperFree(back_virtual);
+  back_virtual = nullptr;
+}
+
+void Gp2xVideo::video_open(int32_t mode, int32_t w, int32_t h, int32_t rot) {
+  hw::Board& board = hw::board();
+  map_upper_memory();
+  if (spare_descriptor != 0) {
+    board.close_device(spare_descriptor);
+    spare_descriptor = 0;
+  }
+  release_back_buffer();
+
+  mode_word = mode;
+  rotated = rot != 0;
+  width = w;
+  height = h;
+  pixel_count = w * h;
+  clip_x = clip_y = 0;
+  clip_width = w;
+  clip_height = h;
+  front_virtual = nullptr;
+
+  if (!register_window_) register_window_ = board.map_physical(kDisplayRegsPhys, kDisplayRegsSize);
+  sync_polarity_ = (reg16(kRegSyncPolarity) & kPolarityBit) != 0;
+  if (!blitter_window_) blitter_window_ = board.map_physical(kBlitterRegsPhys, kBlitterRegsSize);
+  std::printf("Got blitter at: %p\n", blitter_window_);
+
+  saved_0904_ = reg16(kRegPower);
+  saved_090a_ = reg16(kRegPower2);
+  reg16(kRegPower2, 0xFFFF);
+  reg16(kRegPower, uint16_t(reg16(kRegPower) | 0x0400));
+
+  front_virtual = static_cast<uint16_t*>(board.map_physical(kFramebufferA, kFramebufferBytes));
+  if (!back_mapping_)
+    back_mapping_ = static_cast<uint16_t*>(board.map_physical(kFramebufferB, kFramebufferBytes));
+  back_virtual = back_mapping_;
+
+  reg16(kRegClock, kClockOurs);
+  set_display_start(kFramebufferA);
+  back_phys_ = kFramebufferB;
+  front_phys_ = kFramebufferA;
+  opened_ = true;
+
+  // A do-nothing blit first: the blitter's first operation after power-up is unreliable.
+  blit_reg(kBlitDstCtrl, 0x60);
+  blit_reg(kBlitDstAddr, front_phys_);
+  blit_reg(kBlitSrcCtrl, 0x100);
+  blit_reg(kBlitPatCtrl, 0);
+  blit_reg(kBlitSize, 0x00010008);
+  blit_reg(kBlitOperation, 0x3AA);
+  blit_reg(kBlitStart, 1);
+  std::printf("dummy blit\n");
+  wait_blitter();
+  std::printf("clear bb\n");
+  clear_back_buffer();
+
+  std::printf("BackBuffer is %p (virtual)\n", static_cast<void*>(back_virtual));
+  gl_context_ = gl::open_context(width, height, back_virtual);
+  clean_data_cache();
+}
+
+void Gp2xVideo::flip_buffers() {
+  std::swap(back_phys_, front_phys_);
+  std::swap(back_virtual, front_virtual);
+  // Polarity 0: the sync bit reads 1 during the blanking interval; otherwise 0.
+  if (!sync_polarity_) {
+    while (!(reg16(kRegSyncStatus) & kSyncBit)) {
+    }
+  } else {
+    while (reg16(kRegSyncStatus) & kSyncBit) {
+    }
+  }
+  set_display_start(front_phys_);
+  set_blend_level(0);
+}
+
+void Gp2xVideo::clear_back_buffer() {
+  blit_reg(kBlitDstCtrl, 0x20);
+  blit_reg(kBlitDstAddr, back_phys_);
+  blit_reg(kBlitDstStride, kRowBytes);
+  blit_reg(kBlitPatCtrl, 0x30);
+  blit_reg(kBlitForeground, 0);
+  blit_reg(kBlitBackground, 0);
+  blit_reg(kBlitSize, 0x00F00140);
+  blit_reg(kBlitOperation, 0x3F0);
+  start_blitter();
+  noop_blit();
+}
+
+namespace {
+
+// Addresses go to the blitter rounded down to a word, the dropped half-word in the control
+// word's half bit. The half is taken from the exact address: for pictures whose stride is a
+// multiple of 4 that is the low bit of x, and for odd-width pictures it still names the right
+// first pixel of an odd row.
+struct BlitAddress {
+  uint32_t word;
+  uint32_t half_bit;
+};
+BlitAddress split_address(uint32_t address) {
+  return {address & ~3u, (address & 2) ? kHalfBit : 0};
+}
+
+}  // namespace
+
+void Gp2xVideo::blit_copy(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride, int32_t x,
+                          int32_t y, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return;
+  const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
+  const BlitAddress src =
+      split_address(source_phys + uint32_t(sy) * uint32_t(stride) + uint32_t(sx) * 2);
+  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
+  blit_reg(kBlitDstAddr, dst.word);
+  blit_reg(kBlitDstStride, kRowBytes);
+  blit_reg(kBlitSrcCtrl, 0x1A0 | src.half_bit);
+  blit_reg(kBlitSrcAddr, src.word);
+  blit_reg(kBlitSrcStride, uint32_t(stride));
+  blit_reg(kBlitPatCtrl, 0);
+  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
+  blit_reg(kBlitOperation, 0x7CC);
+  start_blitter();
+  noop_blit();
+}
+
+void Gp2xVideo::blit_copy_keyed(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride,
+                                int32_t x, int32_t y, int32_t w, int32_t h, uint16_t key) {
+  if (w <= 0 || h <= 0) return;
+  const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
+  const BlitAddress src =
+      split_address(source_phys + uint32_t(sy) * uint32_t(stride) + uint32_t(sx) * 2);
+  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
+  blit_reg(kBlitDstAddr, dst.word);
+  blit_reg(kBlitDstStride, kRowBytes);
+  blit_reg(kBlitSrcCtrl, 0x1A0 | src.half_bit);
+  blit_reg(kBlitSrcAddr, src.word);
+  blit_reg(kBlitSrcStride, uint32_t(stride));
+  blit_reg(kBlitPatCtrl, 0);
+  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
+  blit_reg(kBlitOperation, uint32_t(key) << 16 | 0xFCC);
+  start_blitter();
+  noop_blit();
+}
+
+void Gp2xVideo::blit_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
+  if (w <= 0 || h <= 0) return;
+  const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
+  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
+  blit_reg(kBlitDstAddr, dst.word);
+  blit_reg(kBlitDstStride, kRowBytes);
+  blit_reg(kBlitSrcCtrl, 0);
+  blit_reg(kBlitPatCtrl, 0x30);
+  blit_reg(kBlitForeground, colour);
+  blit_reg(kBlitBackground, colour);
+  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
+  blit_reg(kBlitOperation, 0x7F0);
+  start_blitter();
+  noop_blit();
+}
+
+void Gp2xVideo::noop_blit() {
+  blit_reg(kBlitDstCtrl, 0x60);
+  blit_reg(kBlitDstAddr, front_phys_);
+  blit_reg(kBlitSrcCtrl, 0x100);
+  blit_reg(kBlitSrcAddr, front_phys_);
+  blit_reg(kBlitPatCtrl, 0);
+  blit_reg(kBlitSize, 0x00010008);
+  blit_reg(kBlitOperation, 0x3AA);
+  start_blitter();
+}
+
+void Gp2xVideo::clean_data_cache() {
+  hw::board().clean_data_cache();
+}
+
+// Runs at process exit, not on the END path (that one replaces the process). Nothing to undo
+// when the output was never opened (tools, tests that do not draw).
+Gp2xVideo::~Gp2xVideo() {
+  if (spare_descriptor != 0) {
+    hw::board().close_device(spare_descriptor);
+    spare_descriptor = 0;
+  }
+  if (!opened_) return;
+  release_back_buffer();
+  std::printf("Cleaning up...");
+  reg16(kRegPower, saved_0904_);
+  reg16(kRegPower2, saved_090a_);
+  wait_blitter();
+  reg16(kRegClock, kClockRestored);
+  release_upper_memory();
+  std::fflush(stdout);
+}
