@@ -1,0 +1,200 @@
+// Files and storage: case-insensitive opening, the open-file record, the eight file channels,
+// the file-level commands and the packed media archive with its extraction to the SD card.
+//
+// Everything that opens a file for reading goes through fopen_case, because game programs name
+// files in whatever letter case their author typed and the console's file system tells cases
+// apart. Media loaders ask media_open for a name and get back the path of a real file: the loose
+// file when it exists, otherwise a copy of the archive member unpacked into the SD folder.
+// The archive format itself (reader and packer) is public too, for quorvex-tool and tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/number.h"
+#include "runtime/rt_string.h"
+
+// ---------------------------------------------------------------------------------------------
+// Case-insensitive opening and the open-file record
+// ---------------------------------------------------------------------------------------------
+
+// Opens `path` with `mode`. Write and append modes open the exact name and never search. Reads
+// try the exact name first; failing that, the last path component is matched against the folder
+// listing without regard to letter case (folder names must match exactly). Prints its
+// diagnostics on standard output; returns null when nothing matched.
+FILE* fopen_case(const char* path, const char* mode);
+
+// The record shared by the file channels and every command that opens a file.
+struct OpenFile {
+  FILE* file = nullptr;
+  int32_t size = 0;      // measured when opened for reading, 0 otherwise
+  int32_t position = 0;  // bytes consumed by reads since the open
+};
+
+// Size of an open stream in bytes (clipped to the signed 32-bit range); leaves the offset where
+// it was.
+int32_t measure_file_size(FILE* file);
+// Opens `path` for reading through fopen_case and measures its size. False when it cannot.
+bool open_file_read(OpenFile& record, const char* path);
+// Closes the stream (if any) and zeroes the record.
+void close_file(OpenFile& record);
+
+// ---------------------------------------------------------------------------------------------
+// File channels 0..7. A channel outside 0..7 is runtime error 7; reading or writing a channel that
+// is not open, a short read and an incomplete write are runtime error 3. Read commands store into
+// the caller's variable.
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kChannelCount = 8;
+
+// mode != 0 opens for reading, mode == 0 creates or truncates for writing. 1.0 when open.
+Number CHANNELOPEN(Number channel, TextArg name, Number mode);
+void CHANNELCLOSE(Number channel);
+void CHANNELPUTBYTE(Number channel, Number value);
+void CHANNELPUTWORD(Number channel, Number value);
+void CHANNELPUTLONG(Number channel, Number value);
+void CHANNELPUTNUMBER(Number channel, Number value);
+// An empty text writes nothing and is no error.
+void CHANNELPUTTEXT(Number channel, TextArg text);
+// The text's bytes and CR LF.
+void CHANNELPUTLINE(Number channel, TextArg text);
+Number CHANNELGETBYTE(Number channel, Number& variable);
+void CHANNELGETWORD(Number channel, Number& variable);
+void CHANNELGETLONG(Number channel, Number& variable);
+void CHANNELGETNUMBER(Number channel, Number& variable);
+// Up to 1024 bytes up to '\n'; a '\r' before the '\n' is dropped.
+void CHANNELGETLINE(Number channel, RtString& text);
+void CHANNELGETLINENUMBER(Number channel, Number& variable);
+// `count` bytes; the text ends at the first 0 byte read. count <= 0 gives the empty text.
+void CHANNELGETTEXT(Number channel, RtString& text, Number count);
+// 1.0 when every measured byte has been read; a closed channel or one outside 0..7 gives 1.0.
+Number CHANNELATEND(Number channel);
+
+// Closes every open channel (program end).
+void close_all_channels();
+// The record behind a channel, for tests and diagnostics; null outside 0..7.
+const OpenFile* channel_record(int channel);
+
+Number FILEEXISTS(TextArg name);
+Number FILESIZE(TextArg name);
+Number FOLDERCHANGE(TextArg folder);
+
+// ---------------------------------------------------------------------------------------------
+// Packed media archive
+// ---------------------------------------------------------------------------------------------
+
+// A media-archive handle. The engine owns two (engine().archive for lookups and
+// engine().spare_archive, which only keeps the second name of SETMEDIAARCHIVE).
+struct MediaArchive {
+  uint8_t enabled = 1;         // cleared when the archive proves missing or invalid
+  std::string archive_path;    // relative to the working directory
+  std::string last_extracted;  // the file the last extraction wrote, removed at the next lookup
+};
+
+// Engine start creates the spare handle, then the lookup handle; shutdown releases them in the
+// same order. release_media_archive removes the handle's extracted file, deletes it and clears
+// the pointer; a null pointer is left alone.
+MediaArchive* create_media_archive();
+void release_media_archive(MediaArchive*& handle);
+
+// Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
+// file each handle last extracted and enables both again.
+void SETMEDIAARCHIVE(TextArg lookup_archive, TextArg spare_archive);
+// The same for one handle.
+void set_media_archive(MediaArchive& handle, TextArg archive_path);
+
+// Finds the file a media loader should open for `name`:
+//  - the loose file (any letter case): `path` becomes `name` as requested, returns true; open it
+//    with fopen_case, since the spelling on disk may differ;
+//  - otherwise the archive member of that name (letter case ignored, folders in `name` ignored),
+//    unpacked into the SD folder (hw::board().sd_folder()) as "sbx" + two letters + the member's
+//    name: `path` becomes that file's full path, returns true. The file is removed again at the
+//    handle's next lookup.
+//  - false when neither exists. `path` is then empty (empty name, member not found) or left as
+//    it was (archive disabled, missing or not an archive).
+// `path` grows to whatever length the result needs. `name` may be a view of `path` itself (a
+// loader passing its own name text): it is read completely before `path` is written.
+// A null handle behaves as a disabled archive. Prints the lookup's diagnostics on standard output.
+bool media_open(MediaArchive* handle, TextArg name, RtString& path);
+
+namespace media_archive {
+
+// The 3 magic bytes at the start of the 7-byte trailer: 's' 'b' 'X'.
+constexpr char kMagic[3] = {'s', 'b', 'X'};
+constexpr int kTrailerSize = 7;
+constexpr uint32_t kMaxNameLength = 255;
+// Members that claim to unpack to more than this are refused.
+constexpr uint32_t kMaxUnpackedSize = 64u * 1024u * 1024u;
+
+// True when `name` can be written as a file of its own: 1..255 bytes, no '/', '\\' or byte 0,
+// not "." or "..". Other names in a directory never match a lookup.
+bool is_plain_name(const std::string& name);
+// ASCII letter case folded, byte for byte.
+bool same_name_ignoring_case(const std::string& a, const std::string& b);
+// The part after the last '/' or '\\' (the whole text without either).
+std::string sought_name(const std::string& requested);
+
+// One directory entry as stored, plus where its bytes lie.
+struct Entry {
+  std::string name;
+  int32_t offset = 0;  // as stored: from the start, or from the end when the directory is
+  int32_t size = 0;    // number of packed bytes
+  int64_t start = -1;  // absolute position of the packed bytes; -1 when outside the file
+};
+
+enum class TrailerStatus { ok, unreadable, bad_magic };
+enum class UnpackStatus {
+  ok,
+  out_of_range,  // offset or size outside the file
+  read_failed,
+  too_short,       // fewer than the 4 bytes of the unpacked length
+  too_large,       // stated length above kMaxUnpackedSize
+  damaged_stream,  // the decompressor refused the stream
+  wrong_length,    // the stream unpacked to another length than stated
+};
+const char* describe(UnpackStatus status);
+
+// Reads an archive from an open stream (not owned). Nothing is trusted: every offset and size
+// is checked against the file before it is used.
+class Reader {
+ public:
+  explicit Reader(FILE* file);
+  TrailerStatus read_trailer();
+  int32_t directory_offset() const { return directory_offset_; }
+  bool from_end() const { return directory_offset_ < 0; }
+  int64_t file_size() const { return file_size_; }
+  // Next directory entry. False at the terminating entry, at the end of the file, or when the
+  // entry runs past the end or the directory lies outside the file.
+  bool next_entry(Entry& entry);
+  // True when the directory ended at its terminating 0 entry (not at a damaged one).
+  bool directory_complete() const { return complete_; }
+  // The first entry with a plain name equal to `sought` in any letter case.
+  bool find(const std::string& sought, Entry& entry);
+  // The unpacked length stated in the member's first 4 bytes.
+  UnpackStatus stated_length(const Entry& entry, uint32_t& length);
+  UnpackStatus unpack(const Entry& entry, std::vector<uint8_t>& out);
+
+ private:
+  FILE* file_;
+  int64_t file_size_ = -1;
+  int32_t directory_offset_ = 0;
+  int64_t cursor_ = -1;  // next directory entry; -1 when the directory has ended
+  bool complete_ = false;
+};
+
+// One file to pack: the name it is stored under and its bytes.
+struct PackInput {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+
+// Builds a whole archive: the LZO1X-1 members in the given order from offset 0, the directory,
+// its 0 terminator and the trailer. With `from_end` the directory offset and the member offsets
+// count from the end of the file. False with `error` set for an invalid or duplicate name (letter
+// case ignored), a member over kMaxUnpackedSize or an archive over 2 GiB. Same inputs, same bytes.
+bool pack(const std::vector<PackInput>& inputs, bool from_end, std::vector<uint8_t>& out,
+          std::string& error);
+
+}  // namespace media_archive
