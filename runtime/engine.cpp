@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/input.h"
 #include "mesh/mesh.h"
 #include "net/net.h"
 #include "runtime/random.h"
@@ -137,6 +138,7 @@ void engine_start(const char* name) {
   // 3. application name
   g_app_name = name;
   // 4. input device: Gp2xInput created in its initial state by input/ (not yet opened)
+  e.input = new Gp2xInput();
   // 5. sound device (opens the mixer)
   e.sound = new SoundDevice();
   // 6. sound-slot table: 256 empty slots
@@ -149,6 +151,7 @@ void engine_start(const char* name) {
   seed_random_generator_at_start();
   // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
   // 11. input device set-up by input/: opens the button and touch devices, reads calibration
+  e.input->open_devices();
   // 12. current font number = 0 (render/)
   // 13. program folder becomes the working directory
   find_program_folder();
@@ -184,6 +187,11 @@ void engine_shutdown() {
   e.store3d = nullptr;
   // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
   // 4. input device: closed (device files) and deleted by input/; pointer cleared
+  if (e.input) {
+    e.input->close_devices();
+    delete e.input;
+    e.input = nullptr;
+  }
   // 5. sound slots, each sound freed from slot 255 down to 0, then the table
   if (e.sound_slots) {
     e.sound_slots->release_all();
