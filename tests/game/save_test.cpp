@@ -1,0 +1,141 @@
+// The saved game's bytes: the layout of the 284 bytes, and the checks that keep a damaged file
+// out of the world.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/game.h"
+
+namespace {
+
+class SaveImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dimension_tables();
+    load_texts();
+    room_no = 8;
+    world_reset();
+    dropping = 0;
+  }
+  std::vector<uint8_t> image() {
+    std::vector<uint8_t> bytes(kSaveSize);
+    save_image(bytes.data());
+    return bytes;
+  }
+};
+
+TEST_F(SaveImage, FreshGameAtTheOffsets) {
+  const std::vector<uint8_t> b = image();
+  EXPECT_EQ(b[279], 8);   // room_no
+  EXPECT_EQ(b[280], 0);   // carried_count
+  EXPECT_EQ(b[281], 99);  // slots
+  EXPECT_EQ(b[282], 99);
+  EXPECT_EQ(b[283], 99);
+  EXPECT_EQ(b[278], 0);  // dropping
+  // Rooms: 13 bytes each; open is the third; opened text before blocked text.
+  EXPECT_EQ(b[0 * 13 + 2], 0);
+  EXPECT_EQ(b[3 * 13 + 2], 0);
+  EXPECT_EQ(b[10 * 13 + 2], 0);
+  EXPECT_EQ(b[5 * 13 + 2], 1);
+  EXPECT_EQ(b[0 * 13 + 3], 6);    // key object of the shed
+  EXPECT_EQ(b[0 * 13 + 4], 100);  // opened text
+  EXPECT_EQ(b[0 * 13 + 5], 46);   // blocked text
+  EXPECT_EQ(b[0 * 13 + 6], 37);
+  EXPECT_EQ(b[0 * 13 + 7], 36);
+  EXPECT_EQ(b[15 * 13 + 0], 15);
+  EXPECT_EQ(b[15 * 13 + 1], 25);
+  EXPECT_EQ(b[15 * 13 + 9], 1);   // room 15 exits north
+  EXPECT_EQ(b[15 * 13 + 12], 1);  // and west
+  // Objects: 5 bytes each from 208.
+  EXPECT_EQ(b[208 + 6 * 5 + 0], 7);
+  EXPECT_EQ(b[208 + 6 * 5 + 1], 15);
+  EXPECT_EQ(b[208 + 6 * 5 + 3], 93);
+  EXPECT_EQ(b[208 + 6 * 5 + 4], 0);
+  // Characters: 7 bytes each from 243.
+  EXPECT_EQ(b[243 + 2 * 7 + 1], 15);
+  EXPECT_EQ(b[243 + 2 * 7 + 2], 99);
+  EXPECT_EQ(b[243 + 2 * 7 + 4], 1);
+  EXPECT_EQ(b[243 + 2 * 7 + 5], 6);
+  EXPECT_EQ(b[243 + 2 * 7 + 6], 98);
+  EXPECT_TRUE(save_image_valid(b.data(), b.size()));
+}
+
+TEST_F(SaveImage, CarriedObjectsAndOpenedShedRoundTrip) {
+  rooms.at(0).open = 1;
+  objects.at(6).present = 0;
+  objects.at(1).room = 255;
+  carried_count = 1;
+  carried_1 = 1;
+  room_no = 0;
+  const std::vector<uint8_t> b = image();
+  EXPECT_EQ(b[208 + 1 * 5 + 1], 255);
+  EXPECT_EQ(b[280], 1);
+  EXPECT_EQ(b[281], 1);
+  ASSERT_TRUE(save_image_valid(b.data(), b.size()));
+
+  world_reset();
+  room_no = 8;
+  apply_save_image(b.data());
+  EXPECT_EQ(rooms.at(0).open, 1);
+  EXPECT_EQ(objects.at(6).present, 0);
+  EXPECT_EQ(objects.at(1).room, 255);
+  EXPECT_EQ(room_no, 0);
+  EXPECT_EQ(carried_count, 1);
+  EXPECT_EQ(carried_1, 1);
+  EXPECT_EQ(carried_2, 99);
+  EXPECT_EQ(image(), b);
+}
+
+TEST_F(SaveImage, DamagedImagesAreRefused) {
+  const std::vector<uint8_t> good = image();
+  const struct {
+    const char* name;
+    size_t offset;
+    uint8_t value;
+  } faults[] = {
+      {"room number 200", 279, 200},
+      {"room number 16", 279, 16},
+      {"carried count 4", 280, 4},
+      {"carried slot 50 inside the count", 281, 50},
+      {"empty slot not 99", 282, 7},
+      {"object room 16", 208 + 1, 16},
+      {"object room 254", 208 + 1, 254},
+      {"object present 2", 208 + 4, 2},
+      {"room open 2", 2, 2},
+      {"exit flag 3", 5 * 13 + 9, 3},
+      {"key object 7", 3, 7},
+      {"look text 250", 6, 250},
+      {"description 130", 7, 130},
+      {"object name 200", 208 + 3, 200},
+      {"character talk text 250", 243 + 6, 250},
+      {"character gift object 9", 243 + 2 * 7 + 5, 9},
+  };
+  for (const auto& f : faults) {
+    std::vector<uint8_t> bad = good;
+    bad[f.offset] = f.value;
+    EXPECT_FALSE(save_image_valid(bad.data(), bad.size())) << f.name;
+  }
+}
+
+TEST_F(SaveImage, LengthRules) {
+  std::vector<uint8_t> b = image();
+  EXPECT_FALSE(save_image_valid(b.data(), 0));
+  EXPECT_FALSE(save_image_valid(b.data(), 283));
+  EXPECT_TRUE(save_image_valid(b.data(), 284));
+  b.resize(400, 0xEE);  // a longer file: the extra bytes are ignored
+  EXPECT_TRUE(save_image_valid(b.data(), b.size()));
+}
+
+TEST_F(SaveImage, FullPocketsAreValid) {
+  carried_count = 3;
+  carried_1 = 0;
+  carried_2 = 2;
+  carried_3 = 5;
+  std::vector<uint8_t> b = image();
+  EXPECT_TRUE(save_image_valid(b.data(), b.size()));
+  b[283] = 99;  // slot 3 empty although the count is 3
+  EXPECT_FALSE(save_image_valid(b.data(), b.size()));
+}
+
+}  // namespace
