@@ -18,21 +18,21 @@
 namespace hw {
 
 namespace {
-std::unique_ptr<Board>& installed() {
-  static std::unique_ptr<Board> board;
-  return board;
-}
+// Deliberately never destroyed: static clean-ups that run at process exit (the video output's
+// register restore) still reach the board after every other static object is gone.
+Board* g_board = nullptr;
 }  // namespace
 
 // Tests and tools that never install a board get the default one on first use.
 Board& board() {
-  auto& b = installed();
-  if (!b) b = make_default_board();
-  return *b;
+  if (!g_board) g_board = make_default_board().release();
+  return *g_board;
 }
 
+// Replacing a board frees the old one: only do so before the video output maps its buffers.
 void install_board(std::unique_ptr<Board> board) {
-  installed() = std::move(board);
+  delete g_board;
+  g_board = board.release();
 }
 
 std::unique_ptr<Board> make_default_board() {

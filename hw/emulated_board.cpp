@@ -79,7 +79,13 @@ EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(optio
 }
 
 EmulatedBoard::~EmulatedBoard() {
-  std::free(upper_);
+  for (const Mapping& m : mappings_) munmap(m.base, m.length);
+  if (memory_fd_ >= 0) {
+    munmap(upper_, kUpperSize);
+    close(memory_fd_);
+  } else {
+    std::free(upper_);
+  }
 }
 
 bool EmulatedBoard::ensure_mmuhack() {
@@ -95,8 +101,18 @@ uint8_t* EmulatedBoard::phys_to_host(uint32_t phys) {
 // through such a pointer change values but start nothing: the engine uses the accessors).
 void* EmulatedBoard::map_physical(uint32_t phys, uint32_t size) {
   if (phys >= kUpperPhys && phys - kUpperPhys < kUpperSize &&
-      size <= kUpperSize - (phys - kUpperPhys))
-    return upper_ + (phys - kUpperPhys);
+      size <= kUpperSize - (phys - kUpperPhys)) {
+    const uint32_t offset = phys - kUpperPhys;
+    if (memory_fd_ < 0 || size == 0) return upper_ + offset;
+    const uint32_t page = uint32_t(sysconf(_SC_PAGESIZE));
+    const uint32_t start = offset - offset % page;
+    const size_t length = size + (offset - start);
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, memory_fd_, off_t(start));
+    if (p == MAP_FAILED) return nullptr;
+    uint8_t* virt = static_cast<uint8_t*>(p) + (offset - start);
+    mappings_.push_back({p, length, virt});
+    return virt;
+  }
   if (phys == kDisplayRegsPhys && size <= kDisplayRegsSize) return display_regs_;
   if (phys == kBlitterRegsPhys && size <= kBlitterRegsSize) return blitter_regs_;
   return nullptr;
@@ -227,7 +243,7 @@ long EmulatedBoard::read_device(int fd, void* buffer, size_t size) {
   input.touch_present = options_.model == Model::F200;
   if (frontend_) frontend_->poll(input);
   if (fd == buttons_fd_) {
-    if (size < 4) return -1;
+    if (!input.buttons_present || size < 4) return -1;
     std::memcpy(buffer, &input.buttons, 4);
     return 4;
   }

@@ -74,10 +74,11 @@ enum ButtonBit : uint32_t {
 
 // What the front-end reports at each poll.
 struct EmulatedInput {
-  uint32_t buttons = 0;       // the GPIO button word
-  bool touch_present = true;  // false: touch reads fail (as a driver error would)
-  bool pen_down = false;      // stylus on the screen
-  uint16_t raw_x = 0;         // raw wm97xx sample (use raw_from_screen)
+  uint32_t buttons = 0;         // the GPIO button word
+  bool buttons_present = true;  // false: button reads fail (as a driver error would)
+  bool touch_present = true;    // false: touch reads fail (as a driver error would)
+  bool pen_down = false;        // stylus on the screen
+  uint16_t raw_x = 0;           // raw wm97xx sample (use raw_from_screen)
   uint16_t raw_y = 0;
   uint16_t pressure = 0;  // pressure while the pen is down (0 is sent as 1 when pen_down)
 };
@@ -165,6 +166,7 @@ class EmulatedBoard final : public Board {
   struct RegisterWrite {
     uint32_t offset;
     uint32_t value;
+    bool operator==(const RegisterWrite&) const = default;
   };
   const std::vector<RegisterWrite>& display_log() const { return display_log_; }
   const std::vector<RegisterWrite>& blitter_log() const { return blitter_log_; }
