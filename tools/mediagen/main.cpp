@@ -1,0 +1,82 @@
+// mediagen: paints the game's pictures and writes its font files into a program folder.
+//   mediagen OUTPUT_FOLDER
+//   mediagen --preview FOLDER   (full game screens composed from the pictures, for review)
+// writes OUTPUT_FOLDER/grafica/*.png, OUTPUT_FOLDER/PFont.bpa and OUTPUT_FOLDER/smalfont.bmp.
+// The output depends on nothing but this source: same bytes on every run.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "media.h"
+
+namespace fs = std::filesystem;
+using namespace mediagen;
+
+namespace {
+
+// Writes through a temporary name and renames, so an interrupted build never leaves a
+// truncated picture that a later build would take as up to date.
+void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot create " + tmp.string());
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, path);
+}
+
+void write_png(const fs::path& dir, const std::string& name, const Canvas& c) {
+  write_file(dir / name, encode_png(c));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--preview") {
+    try {
+      write_previews(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "mediagen: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mediagen OUTPUT_FOLDER\n       mediagen --preview FOLDER\n");
+    return 2;
+  }
+  try {
+    const fs::path out = argv[1];
+    const fs::path pics = out / "grafica";
+    fs::create_directories(pics);
+
+    write_png(pics, "n_schermo.png", title_screen());
+    write_png(pics, "n_menu.png", menu_screen());
+    write_png(pics, "n_desk.png", desk_picture());
+    write_png(pics, "n_pulsanti.png", buttons_panel());
+    write_png(pics, "n_azioni.png", actions_panel());
+    write_png(pics, "n_oggetti.png", objects_panel());
+    const char* arrows[4] = {"n_nord.png", "n_est.png", "n_sud.png", "n_ovest.png"};
+    for (int d = 0; d < 4; ++d) write_png(pics, arrows[d], arrow_highlight(d));
+    for (int r = 0; r < 16; ++r) {
+      char name[16];
+      std::snprintf(name, sizeof name, "n_%02d.png", r);
+      write_png(pics, name, room_picture(r));
+    }
+    write_png(pics, "n_finale.png", ending_screen());
+    write_png(pics, "n_slitta.png", sleigh_sprite());
+    write_png(pics, "test.png", credits_sprite());
+
+    write_file(out / "PFont.bpa", make_pixel_font());
+    write_file(out / "smalfont.bmp", encode_bmp24(make_engine_font()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mediagen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+// The pictures and font files of the game, each made by one function, and the encoders that
+// turn them into file bytes. main.cpp decides the file names and writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace mediagen {
+
+// Encoders. PNGs carry no time stamp or other varying chunk, so the bytes only depend on the
+// pixels. Opaque pictures are written as RGB, the others as RGBA.
+std::vector<uint8_t> encode_png(const Canvas& c);
+std::vector<uint8_t> encode_bmp24(const Canvas& c);
+
+// Fonts.
+std::vector<uint8_t> make_pixel_font();  // "PFont.bpa", 6,144 bytes
+Canvas make_engine_font();               // "smalfont.bmp", 128 x 64
+
+// Rooms 0..15, 210 x 180 each.
+Canvas room_picture(int room);
+
+// Full screens and sprites.
+Canvas title_screen();    // 320 x 240
+Canvas menu_screen();     // 320 x 240
+Canvas desk_picture();    // loaded by the game, never drawn
+Canvas ending_screen();   // 320 x 240
+Canvas sleigh_sprite();   // drawn at (120, 30), transparent around
+Canvas credits_sprite();  // scrolls up over the ending, transparent around
+
+// Panels around the room picture.
+Canvas buttons_panel();           // 110 x 180 at (210, 0)
+Canvas actions_panel();           // 210 x 60 at (0, 180)
+Canvas objects_panel();           // 110 x 60 at (210, 180)
+Canvas arrow_highlight(int dir);  // 0 north, 1 east, 2 south, 3 west
+
+// Full game screens composed as the game draws them, for judging the pictures together.
+void write_previews(const std::string& folder);
+
+}  // namespace mediagen

@@ -1,0 +1,704 @@
+// The sixteen room pictures, 210 x 180 each, one function per room, as the room's texts
+// describe it. Outdoor rooms show a trodden path towards each of the room's exits.
+#include <algorithm>
+#include <cmath>
+
+#include "media.h"
+#include "scenery.h"
+
+namespace mediagen {
+
+namespace {
+
+constexpr int W = 210, H = 180;
+
+// Darkens the picture towards its corners with a dithered shadow, as a lamp-lit room looks.
+void vignette(Canvas& c, double cx, double cy, double radius, double strength) {
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      double d = std::hypot((x - cx) / radius, (y - cy) / radius);
+      double a = std::clamp((d - 0.6) * strength, 0.0, 0.85);
+      if (a > bayer(x, y)) {
+        Rgba p = c.get(x, y);
+        c.set(x, y, Rgba{uint8_t(p.r * 0.62), uint8_t(p.g * 0.6), uint8_t(p.b * 0.72), 255});
+      }
+    }
+}
+
+// Warm lamp light: brightens pixels near a point with the same dithering.
+void glow(Canvas& c, double cx, double cy, double radius, double strength) {
+  for (int y = int(cy - radius); y <= int(cy + radius); ++y)
+    for (int x = int(cx - radius); x <= int(cx + radius); ++x) {
+      if (!c.inside(x, y)) continue;
+      double d = std::hypot(x - cx, y - cy) / radius;
+      if (d >= 1) continue;
+      if ((1 - d) * strength > bayer(x, y)) {
+        Rgba p = c.get(x, y);
+        c.set(x, y,
+              Rgba{uint8_t(std::min(255, p.r + 40)), uint8_t(std::min(255, p.g + 26)),
+                   uint8_t(std::min(255, p.b + 6)), 255});
+      }
+    }
+}
+
+void outdoor(Canvas& c, int horizon, uint32_t seed, bool grey = false) {
+  day_sky(c, horizon, grey);
+  const Ramp far{pal::sky3, pal::sky4, pal::sky5, pal::snow3};
+  const Ramp nearer{pal::snow0, pal::snow1, pal::snow2, pal::snow3};
+  ridge(c, horizon + 2, 34, 40, seed, far, true);
+  ridge(c, horizon + 4, 14, 22, seed + 1, nearer, false);
+  snow_ground(c, horizon, seed + 2);
+}
+
+Canvas room_shed() {
+  // The tool shed from inside: plank walls, the open cupboard full of tools, the door east.
+  Canvas c(W, H);
+  planks(c, 0, 0, W, 132, 9, true, 101, -0.05);
+  planks(c, 0, 132, W, 48, 7, false, 102, 0.05);
+  c.hline(0, W - 1, 132, pal::wood0);
+  c.hline(0, W - 1, 133, pal::wood1);
+  // Small window high up with snow outside.
+  c.rect(118, 18, 26, 20, vgrad(ramps::day_sky, 14, 40));
+  c.rect(118, 32, 26, 6, pal::snow4);
+  c.frame(116, 16, 30, 24, pal::wood0);
+  c.vline(131, 17, 38, pal::wood1);
+  // Cupboard: body, dark inside, shelves with tools, both doors swung open.
+  const int bx = 28, by = 26, bw = 66, bh = 104;
+  c.rect(bx - 4, by - 4, bw + 8, bh + 8, pal::wood1);
+  c.rect(bx, by, bw, bh, vgrad(Ramp{pal::wood0, pal::wood1}, by, by + bh));
+  for (int s = 1; s < 4; ++s) {
+    int sy = by + s * bh / 4;
+    c.rect(bx, sy - 2, bw, 3, pal::wood3);
+    c.hline(bx, bx + bw - 1, sy + 1, pal::wood0);
+  }
+  c.poly({{bx - 4.0, by - 4.0},
+          {bx - 20.0, by + 4.0},
+          {bx - 20.0, by + bh - 4.0},
+          {bx - 4.0, by + bh + 4.0}},
+         hgrad(ramps::wood, bx - 22, bx + 8));
+  c.poly({{bx + bw + 4.0, by - 4.0},
+          {bx + bw + 18.0, by + 5.0},
+          {bx + bw + 18.0, by + bh - 5.0},
+          {bx + bw + 4.0, by + bh + 4.0}},
+         hgrad(ramps::wood, bx + bw + 24, bx + bw - 8));
+  c.rect(bx - 16, by + bh / 2 - 4, 2, 8, pal::gold2);
+  c.rect(bx + bw + 13, by + bh / 2 - 4, 2, 8, pal::gold2);
+  // Top shelf: paint tins.
+  for (int i = 0; i < 3; ++i) {
+    int tx = bx + 6 + i * 20;
+    c.cylinder(tx, by + 10, 12, 14, i == 1 ? ramps::red : (i ? ramps::green : ramps::metal));
+    c.rect(tx, by + 10, 12, 2, pal::metal3);
+  }
+  // Second shelf: hammer and wrench.
+  int s2 = by + bh / 4 + bh / 4 - 3;
+  c.rect(bx + 8, s2 - 4, 22, 3, pal::wood3);
+  c.rect(bx + 6, s2 - 9, 6, 9, pal::metal2);
+  c.rect(bx + 6, s2 - 9, 6, 2, pal::metal4);
+  c.thick_line(bx + 38, s2 - 3, bx + 58, s2 - 9, 2.5, pal::metal3);
+  c.disc(bx + 58, s2 - 10, 3.5, pal::metal3);
+  c.disc(bx + 59, s2 - 11, 1.5, pal::wood0);
+  // Third shelf: a coil of rope and a saw.
+  int s3 = by + 3 * bh / 4 - 3;
+  c.ellipse(bx + 16, s3 - 7, 10, 6, pal::straw0);
+  c.ellipse(bx + 16, s3 - 7, 5, 3, pal::wood0);
+  c.ellipse(bx + 15, s3 - 8, 9, 5,
+            [](int x, int y) { return (x + y) % 3 ? pal::straw1 : pal::straw0; });
+  c.ellipse(bx + 16, s3 - 7, 4, 2, pal::wood0);
+  c.poly(
+      {{bx + 32.0, s3 - 12.0}, {bx + 62.0, s3 - 6.0}, {bx + 62.0, s3 - 1.0}, {bx + 32.0, s3 - 4.0}},
+      vgrad(ramps::metal, s3 - 12, s3));
+  for (int k = 0; k < 10; ++k) c.set(bx + 34 + k * 3, s3 - 4 + (k * 3) / 10, pal::metal0);
+  c.rect(bx + 26, s3 - 12, 7, 9, pal::red2);
+  // Bottom: a toolbox.
+  c.cylinder(bx + 12, by + bh - 14, 40, 14, ramps::red, true);
+  c.rect(bx + 26, by + bh - 18, 12, 3, pal::metal2);
+  // The door east, ajar, with daylight and snow beyond.
+  const int dx = 160, dy = 40, dw = 36, dh = 93;
+  c.rect(dx - 4, dy - 4, dw + 8, dh + 4, pal::wood0);
+  c.rect(dx, dy, dw, dh, vgrad(ramps::day_sky, dy - 10, dy + 50));
+  c.rect(dx, dy + 52, dw, dh - 52, vgrad(ramps::snow_hi, dy + 52, dy + dh));
+  pine(c, dx + 26, dy + 60, 28, 3);
+  c.poly({{double(dx + dw), double(dy)},
+          {dx + dw - 14.0, dy + 8.0},
+          {dx + dw - 14.0, dy + dh + 6.0},
+          {double(dx + dw), double(dy + dh)}},
+         hgrad(ramps::wood, dx + dw - 18, dx + dw + 4));
+  c.rect(dx + dw - 12, dy + 48, 2, 4, pal::gold2);
+  // Light from the door spills onto the floor.
+  c.poly({{double(dx), double(dy + dh)},
+          {double(dx + dw - 14), double(dy + dh + 4)},
+          {dx - 10.0, 180.0},
+          {dx - 50.0, 180.0}},
+         [](int x, int y) { return bayer(x, y) < 0.35 ? pal::wood4 : kClear; });
+  vignette(c, 100, 80, 130, 1.2);
+  return c;
+}
+
+Canvas room_pond() {
+  // The pond in the snow, with the sad robot fishing; the shed lies west.
+  Canvas c(W, H);
+  outdoor(c, 66, 201);
+  paths(c, 66, Exits{false, false, true, true}, {44, 150}, 202);
+  cabin(c, -6, 58, 44, 26, true, false, 0);
+  pine(c, 182, 88, 44, 205);
+  pine(c, 200, 96, 52, 206);
+  pine(c, 52, 78, 26, 207);
+  // The pond: open dark water inside a rim of ice.
+  c.ellipse(142, 130, 64, 22, vgrad(ramps::ice, 108, 152));
+  c.ellipse(142, 131, 57, 18, [](int x, int y) {
+    Rgba w = ramp_at(ramps::water, 0.2 + (y - 113) * 0.03, x, y);
+    if ((y % 5 == 0) && ((x / 7 + y) % 3 == 0)) w = pal::water2;
+    return w;
+  });
+  c.ellipse(142, 131, 57, 18,
+            [](int x, int y) { return (y == 116 || y == 117) && x % 4 ? pal::ice1 : kClear; });
+  for (int i = 0; i < 3; ++i) c.ellipse(118 + i * 3, 134, 4 + i * 3, 1 + i, pal::water2);
+  c.ellipse(118, 134, 2, 1, pal::water0);
+  robot_fishing(c, 64, 132);
+  Rng rng(209);
+  c.snowfall(rng, 70, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_den() {
+  // Inside the cave: the bear's bed of straw, lit by glowing ice crystals; the tunnel east.
+  Canvas c(W, H);
+  rock(c, 0, 0, W, H, 301, -0.12);
+  // The chamber: a lighter floor and back wall.
+  c.ellipse(100, 160, 130, 70, [](int x, int y) {
+    return ramp_at(ramps::stone,
+                   0.5 + (y - 110) * 0.006 + (noise2(x * 0.2, y * 0.3, 7) - 0.5) * 0.4, x, y);
+  });
+  // Tunnel to the east, lighter at its far end.
+  c.ellipse(186, 98, 26, 36, pal::stone0);
+  c.ellipse(192, 96, 14, 22, vgrad(Ramp{pal::stone1, pal::stone2, pal::snow1}, 74, 118));
+  c.ellipse(196, 96, 6, 12, pal::snow2);
+  // Glowing crystals on the walls.
+  auto crystal = [&](double x, double y, double h, double lean) {
+    c.poly({{x - 3, y}, {x + lean, y - h}, {x + 3, y}}, hgrad(ramps::ice, x - 3, x + 4));
+    c.line(int(x), int(y - 1), int(x + lean * 0.8), int(y - h + 2), pal::snow4);
+  };
+  for (double cx : {20.0, 40.0})
+    for (int k = 0; k < 4; ++k) crystal(cx + k * 5, 60 + (k % 2) * 4, 10 + (k * 7) % 9, k - 1.5);
+  for (int k = 0; k < 5; ++k) crystal(120 + k * 6, 18 + (k % 2) * 3, 9 + (k * 5) % 7, -k + 2.0);
+  glow(c, 35, 55, 45, 0.5);
+  glow(c, 132, 14, 40, 0.45);
+  for (int k = 0; k < 8; ++k) c.set(20 + k * 9, 40 + (k * 13) % 30, pal::cyan);
+  // The bed of straw with a hollow where the bear sleeps.
+  c.ellipse(84, 142, 56, 17, pal::straw0);
+  c.ellipse(84, 140, 52, 14, [](int x, int y) {
+    double n = noise2(x * 0.5, y * 1.5, 11);
+    return ramp_at(Ramp{pal::wood2, pal::straw0, pal::straw1, pal::gold3}, 0.3 + n * 0.7, x, y);
+  });
+  c.ellipse(86, 141, 30, 7, [](int x, int y) {
+    return ramp_at(Ramp{pal::wood1, pal::straw0, pal::straw1}, 0.2 + (y - 134) * 0.08, x, y);
+  });
+  Rng rng(303);
+  for (int i = 0; i < 40; ++i) {
+    int x = rng.range(34, 136), y = rng.range(128, 156);
+    int dx = rng.range(-4, 4);
+    c.line(x, y, x + dx, y - 2, i % 2 ? pal::gold3 : pal::straw1);
+  }
+  // Bones and a fish skeleton by the bed.
+  c.thick_line(150, 160, 166, 156, 2.2, pal::snow4);
+  c.disc(150, 160, 2.2, pal::snow4);
+  c.disc(166, 156, 2.2, pal::snow4);
+  c.line(150, 162, 166, 158, pal::snow1);
+  c.hline(24, 40, 164, pal::snow3);
+  for (int k = 0; k < 5; ++k) c.vline(27 + k * 3, 161, 167, pal::snow3);
+  c.poly({{40, 164}, {45, 160}, {45, 168}}, pal::snow3);
+  c.poly({{18, 164}, {24, 161}, {24, 167}}, pal::snow2);
+  // Stalactites along the top.
+  for (int k = 0; k < 12; ++k) {
+    double x = 8 + k * 17 + (k * 7) % 6;
+    c.poly({{x - 4, 0}, {x + 4, 0}, {x, 8.0 + (k * 11) % 14}}, hgrad(ramps::stone, x - 4, x + 6));
+  }
+  vignette(c, 90, 100, 120, 1.0);
+  return c;
+}
+
+Canvas room_cave_mouth() {
+  // The mouth of a deep cave in a cliff, and the polar bear that will not let anyone by.
+  Canvas c(W, H);
+  outdoor(c, 70, 401);
+  // The cliff: a mass of rock across the top, snow on its ledges.
+  c.poly(
+      {{0, 0}, {W, 0}, {W, 40}, {190, 64}, {170, 96}, {140, 104}, {70, 108}, {30, 100}, {0, 112}},
+      [](int x, int y) {
+        Canvas dummy(1, 1);
+        double n = fbm2(x * 0.12, y * 0.16, 402);
+        double crack = std::fabs(std::sin(n * 14.0));
+        double t = 0.4 + (noise2(x * 0.35, y * 0.35, 407) - 0.5) * 0.5 - y * 0.002;
+        if (crack < 0.16)
+          t = 0.05;
+        else if (crack < 0.3)
+          t += 0.18;
+        if (std::sin(x * 0.05 + y * 0.21) > 0.93) return ramp_at(ramps::snow_hi, 0.6, x, y);
+        return ramp_at(ramps::stone, t, x, y);
+      });
+  // The dark mouth, a little to the west.
+  c.ellipse(84, 106, 46, 50, vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, 56, 112));
+  c.rect(38, 106, 93, 8, pal::stone0);
+  for (int k = 0; k < 8; ++k) {
+    double x = 46 + k * 11;
+    c.poly({{x - 4, 56 + std::fabs(k - 3.5) * 4},
+            {x + 4, 56 + std::fabs(k - 3.5) * 4},
+            {x, 64 + std::fabs(k - 3.5) * 4 + (k % 3) * 3}},
+           pal::snow3);
+  }
+  snow_ground(c, 112, 403);
+  c.ellipse(84, 113, 50, 4, pal::snow1);
+  paths(c, 112, Exits{false, false, true, true}, {96, 136}, 404);
+  footprints(c, {100, 178}, {96, 130}, 8, false);
+  polar_bear(c, 112, 150, 0.95, true);
+  pine(c, 196, 126, 40, 405);
+  Rng rng(409);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_garden() {
+  // Santa's flower garden: flowers that bloom through the snow, a picket fence, the house.
+  Canvas c(W, H);
+  outdoor(c, 62, 501);
+  cabin(c, 10, 44, 70, 34, false, true, 2);
+  smoke(c, 64, 10, 26, 3);
+  paths(c, 62, Exits{false, true, true, false}, {108, 134}, 502);
+  // Picket fence across the middle.
+  for (int x = 4; x < W; x += 9) {
+    if (x > 86 && x < 130) continue;  // gate opening onto the path
+    c.poly({{x + 0.0, 118}, {x + 6.0, 118}, {x + 6.0, 98}, {x + 3.0, 95}, {x + 0.0, 98}},
+           hgrad(ramps::snow_hi, x - 1, x + 8));
+    c.vline(x + 6, 98, 118, pal::snow1);
+    c.rect(x, 95, 7, 2, pal::white);
+  }
+  c.rect(0, 102, 87, 2, pal::snow2);
+  c.rect(0, 112, 87, 2, pal::snow2);
+  c.rect(130, 102, 80, 2, pal::snow2);
+  c.rect(130, 112, 80, 2, pal::snow2);
+  // Flower beds in front of and behind the fence.
+  Rng rng(503);
+  const Rgba colours[] = {pal::red3, pal::pink, pal::gold3, pal::violet, pal::red2, pal::white};
+  for (int i = 0; i < 90; ++i) {
+    int x = rng.range(4, W - 5), y = rng.range(84, 176);
+    if (x > 70 && x < 150 && y > 110) continue;  // keep the path clear
+    if (y > 90 && y < 122) continue;
+    flower(c, x, y, colours[rng.range(0, 5)]);
+  }
+  for (int i = 0; i < 10; ++i) {
+    int x = rng.range(10, 60) + (i % 2) * 140, y = rng.range(130, 170);
+    c.ellipse(x, y, 4, 2, pal::green1);
+    c.set(x - 1, y - 1, pal::green3);
+    flower(c, x, y - 4, colours[i % 6]);
+  }
+  pine(c, 186, 92, 46, 507);
+  Rng snow(509);
+  c.snowfall(snow, 50, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_signpost() {
+  // The crossroads with the North Pole's striped pole, its signs, and a bear's tracks.
+  Canvas c(W, H);
+  outdoor(c, 66, 601);
+  paths(c, 66, Exits{true, true, true, true}, {104, 128}, 602);
+  footprints(c, {-4, 168}, {210, 100}, 16, true);
+  pine(c, 20, 104, 50, 603);
+  pine(c, 192, 96, 42, 604);
+  pine(c, 170, 80, 24, 605);
+  // The pole: red and white spiral stripes, shaded as a cylinder, with a golden ball.
+  const int px = 126, top = 26, bottom = 134, pw = 9;
+  for (int y = top; y < bottom; ++y)
+    for (int x = px; x < px + pw; ++x) {
+      bool red = ((y + (x - px) / 2) / 5) % 2 == 0;
+      double n = 2.0 * (x + 0.5 - px) / pw - 1;
+      double t = 0.15 + 0.8 * (-0.6 * n + 0.8 * std::sqrt(std::max(0.0, 1 - n * n)));
+      c.set(x, y, ramp_at(red ? ramps::red : ramps::snow_hi, t, x, y));
+    }
+  c.frame(px - 1, top, pw + 2, bottom - top, pal::ink);
+  c.ball(px + pw / 2.0, top - 5, 7, 7, ramps::gold, 0.1);
+  c.ellipse(px + pw / 2.0, bottom, 12, 3, pal::snow1);
+  // Two arrow boards.
+  auto board = [&](int x, int y, int w, bool left, const char* text) {
+    std::vector<Pt> pts = left ? std::vector<Pt>{{x + 0.0, y + 6.0},
+                                                 {x + 7.0, y - 1.0},
+                                                 {x + w + 0.0, y - 1.0},
+                                                 {x + w + 0.0, y + 13.0},
+                                                 {x + 7.0, y + 13.0}}
+                               : std::vector<Pt>{{x + 0.0, y - 1.0},
+                                                 {x + w - 7.0, y - 1.0},
+                                                 {x + w + 0.0, y + 6.0},
+                                                 {x + w - 7.0, y + 13.0},
+                                                 {x + 0.0, y + 13.0}};
+    Canvas L(W, H);
+    L.poly(pts, [](int xx, int yy) {
+      return ramp_at(ramps::wood, 0.6 + (noise2(xx * 0.1, yy * 0.8, 9) - 0.5) * 0.5, xx, yy);
+    });
+    L.outline(pal::ink);
+    c.blit(L, 0, 0);
+    c.hline(x + 3, x + w - 3, y - 1, pal::snow4);
+    c.text(x + (w - Canvas::text_width(text)) / 2 + 1, y + 3, text, pal::snow4);
+  };
+  board(px + pw + 1, 40, 62, false, "POLO NORD");
+  board(px - 56, 58, 56, true, "CASA B.N.");
+  board(px + pw + 1, 76, 50, false, "GROTTA");
+  Rng rng(609);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_snowfield() {
+  // Nothing but white snow, and luckily a path from west to east.
+  Canvas c(W, H);
+  outdoor(c, 84, 701);
+  paths(c, 84, Exits{false, true, false, true}, {105, 128}, 702);
+  footprints(c, {-4, 130}, {214, 118}, 20, false);
+  for (int i = 0; i < 6; ++i) pine(c, 14 + i * 7.0 + (i % 2) * 3, 86 + (i % 2), 12, 710 + i, false);
+  pine(c, 176, 88, 14, 720, false);
+  pine(c, 184, 90, 18, 721, false);
+  // Snow drifts in front with their blue shadows.
+  for (int i = 0; i < 4; ++i) {
+    double x = 30 + i * 52, y = 160 + (i % 2) * 8;
+    c.ellipse(x, y, 30, 8, [&](int px, int py) {
+      return ramp_at(ramps::snow_hi, 0.9 - (py - y + 8) * 0.02 + (px - x) * -0.01, px, py);
+    });
+    c.ellipse(x + 6, y + 7, 28, 2, pal::snow2);
+  }
+  Rng rng(709);
+  c.snowfall(rng, 140, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_beside_cave() {
+  // The path runs beside a rocky hill; the cave opens to the north.
+  Canvas c(W, H);
+  outdoor(c, 72, 801);
+  // Rocky hill along the top-right with the cave opening up the path.
+  c.poly({{40, 100}, {60, 40}, {100, 16}, {160, 10}, {W, 30}, {W, 106}, {160, 104}},
+         [](int x, int y) {
+           double n = fbm2(x * 0.12, y * 0.16, 802);
+           double crack = std::fabs(std::sin(n * 14.0));
+           double t = 0.42 + (noise2(x * 0.35, y * 0.35, 807) - 0.5) * 0.5 - (x - 60) * 0.002;
+           if (crack < 0.16)
+             t = 0.05;
+           else if (crack < 0.3)
+             t += 0.18;
+           return ramp_at(ramps::stone, t, x, y);
+         });
+  for (int x = 44; x < W; ++x) {
+    double y = 100 + (x < 160 ? 0 : 6) - 2 * std::sin(x * 0.2);
+    c.vline(x, int(y), int(y) + 3, pal::snow3);
+  }
+  c.poly({{60, 40}, {100, 16}, {160, 10}, {W, 30}, {W, 36}, {160, 18}, {100, 24}, {66, 46}},
+         ramps::snow_hi[3]);
+  c.ellipse(120, 76, 22, 26, vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, 50, 100));
+  c.rect(98, 76, 45, 26, pal::stone0);
+  c.ellipse(120, 102, 24, 3, pal::snow1);
+  paths(c, 72, Exits{false, false, true, true}, {110, 140}, 803);
+  // The path up to the cave.
+  c.poly({{98, 140}, {122, 140}, {130, 103}, {112, 103}}, [](int x, int y) {
+    return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2},
+                   0.3 + (y - 100) * 0.012 + (noise2(x * 0.2, y * 0.2, 8) - 0.5) * 0.4, x, y);
+  });
+  pine(c, 22, 118, 56, 804);
+  pine(c, 190, 150, 40, 805);
+  Rng rng(809);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_study() {
+  // Santa's study: he sits at his desk, anxious about his licence.
+  Canvas c(W, H);
+  // Warm wallpaper with a stripe pattern, wainscot below.
+  c.rect(0, 0, W, 120, [](int x, int y) {
+    bool stripe = (x / 6) % 3 == 0;
+    return ramp_at(Ramp{pal::red0, pal::red1, pal::red2}, stripe ? 0.55 : 0.3 + (y % 4 == 0) * 0.1,
+                   x, y);
+  });
+  planks(c, 0, 96, W, 30, 10, true, 801, -0.1);
+  c.rect(0, 94, W, 3, pal::wood3);
+  planks(c, 0, 126, W, 54, 6, false, 802, -0.05);
+  // Window with night snow and a star.
+  c.rect(20, 18, 44, 50, vgrad(ramps::night_sky, 18, 70));
+  c.rect(20, 56, 44, 12, vgrad(ramps::snow, 56, 72));
+  star(c, 32, 28, pal::gold3, 2);
+  Rng rng(809);
+  c.snowfall(rng, 18, 20, 18, 44, 40);
+  c.frame(18, 16, 48, 54, pal::wood1);
+  c.frame(17, 15, 50, 56, pal::wood0);
+  c.vline(42, 17, 68, pal::wood1);
+  c.hline(19, 65, 42, pal::wood1);
+  c.rect(14, 70, 56, 4, pal::wood3);
+  // Bookshelf on the right.
+  c.rect(148, 14, 52, 82, pal::wood1);
+  for (int s = 0; s < 3; ++s) {
+    int sy = 18 + s * 26;
+    c.rect(151, sy, 46, 21, pal::wood0);
+    int bx = 152;
+    Rng books(810 + s);
+    while (bx < 194) {
+      int bw = books.range(3, 6), bh = books.range(14, 20);
+      const Ramp* rr[] = {&ramps::red, &ramps::green, &ramps::gold, &ramps::metal};
+      c.cylinder(bx, sy + 21 - bh, bw, bh, *rr[books.range(0, 3)], false, -0.1);
+      c.hline(bx, bx + bw - 1, sy + 21 - bh + 3, pal::gold3);
+      bx += bw + (books.range(0, 4) == 0 ? 2 : 0);
+    }
+    c.rect(149, sy + 21, 50, 3, pal::wood3);
+  }
+  // A framed picture of a reindeer sleigh... just a red sleigh on a blue sky.
+  c.rect(90, 20, 34, 24, vgrad(ramps::day_sky, 20, 44));
+  c.rect(98, 32, 16, 5, pal::red2);
+  c.hline(96, 116, 38, pal::gold2);
+  c.frame(88, 18, 38, 28, pal::gold1);
+  c.frame(87, 17, 40, 30, pal::wood0);
+  // Santa, then the desk in front of him.
+  santa_at_desk(c, 104, 116);
+  c.rect(26, 114, 158, 6, vgrad(ramps::wood, 113, 121));
+  c.hline(26, 183, 114, pal::wood4);
+  planks(c, 34, 120, 142, 44, 8, true, 803, 0.05);
+  c.frame(33, 119, 144, 46, pal::wood0);
+  for (int d = 0; d < 3; ++d) {
+    c.frame(44 + d * 44, 126, 34, 14, pal::wood1);
+    c.rect(58 + d * 44, 132, 6, 2, pal::gold2);
+  }
+  // On the desk: papers, an inkwell with a quill, a lamp.
+  c.poly({{56, 114}, {80, 110}, {84, 114}, {60, 118}}, pal::snow4);
+  c.line(62, 114, 76, 112, pal::stone3);
+  c.line(64, 116, 78, 114, pal::stone3);
+  c.rect(138, 106, 8, 8, pal::ink);
+  c.line(142, 106, 150, 92, pal::white);
+  c.line(143, 106, 151, 93, pal::snow2);
+  c.rect(160, 100, 3, 14, pal::gold1);
+  c.poly({{152, 100}, {171, 100}, {166, 88}, {157, 88}}, vgrad(ramps::green, 86, 102));
+  glow(c, 161, 104, 34, 0.6);
+  vignette(c, 104, 80, 130, 1.0);
+  return c;
+}
+
+Canvas room_desolate() {
+  // A desolate, frozen, icy expanse under a grey sky; the only way out is north.
+  Canvas c(W, H);
+  day_sky(c, 78, true);
+  ridge(c, 80, 10, 30, 901, Ramp{pal::stone2, pal::stone3, pal::metal3, pal::snow2}, false);
+  snow_ground(c, 78, 902);
+  // A sheet of ice, cracked.
+  c.poly({{0, 110}, {120, 100}, {W, 112}, {W, 166}, {60, 176}, {0, 160}}, [](int x, int y) {
+    double n = noise2(x * 0.06, y * 0.2, 903);
+    return ramp_at(ramps::ice, 0.3 + n * 0.6 + (y - 100) * 0.004, x, y);
+  });
+  Rng rng(904);
+  for (int k = 0; k < 7; ++k) {
+    double x = rng.range(20, 190), y = rng.range(110, 160);
+    for (int s = 0; s < 4; ++s) {
+      double nx = x + rng.range(-16, 16), ny = y + rng.range(-5, 5);
+      c.line(int(x), int(y), int(nx), int(ny), pal::ice0);
+      c.line(int(x), int(y) - 1, int(nx), int(ny) - 1, pal::snow4);
+      x = nx;
+      y = ny;
+    }
+  }
+  paths(c, 78, Exits{true, false, false, false}, {110, 176}, 905);
+  bare_tree(c, 40, 104, 50, 906);
+  bare_tree(c, 176, 94, 26, 907);
+  // Wind-driven snow: short streaks.
+  for (int i = 0; i < 90; ++i) {
+    int x = rng.range(0, W), y = rng.range(0, H);
+    c.line(x, y, x + 3, y + 1, i % 3 ? pal::snow3 : pal::white);
+  }
+  return c;
+}
+
+Canvas room_smokehouse_inside() {
+  // Inside the smokehouse: a fireplace, fish hanging in the smoke, a table full of smoked fish.
+  Canvas c(W, H);
+  planks(c, 0, 0, W, 130, 10, true, 1001, -0.2);
+  planks(c, 0, 130, W, 50, 8, false, 1002, -0.15);
+  c.hline(0, W - 1, 130, pal::wood0);
+  // Fireplace of stone with a hood; the fire lights the room.
+  rock(c, 14, 40, 76, 92, 1003, 0.1);
+  c.rect(26, 84, 52, 48, pal::ink);
+  c.ellipse(52, 84, 26, 12, pal::ink);
+  c.rect(8, 36, 88, 8, pal::stone3);
+  c.hline(8, 95, 36, pal::stone4);
+  c.rect(30, 0, 44, 36, [](int x, int y) {
+    return ramp_at(ramps::stone,
+                   0.35 + (noise2(x * 0.3, y * 0.3, 4) - 0.5) * 0.4 - (x - 30) * 0.008, x, y);
+  });
+  c.cylinder(34, 120, 36, 8, ramps::wood, true);
+  c.cylinder(40, 114, 26, 7, ramps::wood, true, 0.1);
+  for (int k = 0; k < 5; ++k) {
+    double x = 38 + k * 7;
+    double h = 18 + (k % 2) * 10 + (k == 2) * 8;
+    c.poly({{x - 5, 120}, {x + 5, 120}, {x + 1, 120 - h}}, vgrad(ramps::fire, 120 - h, 122));
+  }
+  c.poly({{44, 120}, {60, 120}, {52, 96}},
+         vgrad(Ramp{pal::fire2, pal::fire3, pal::gold4}, 96, 120));
+  smoke(c, 52, 82, 30, 1);
+  glow(c, 52, 110, 80, 0.55);
+  // Racks of fish hanging in the smoke.
+  for (int r = 0; r < 2; ++r) {
+    int ry = 12 + r * 20;
+    c.rect(102, ry, 100, 2, pal::wood1);
+    for (int k = 0; k < 8; ++k) {
+      int fx = 108 + k * 12;
+      c.vline(fx, ry + 2, ry + 4, pal::straw1);
+      c.ellipse(fx, ry + 10, 3, 6,
+                vgrad(Ramp{pal::gold2, pal::gold1, pal::wood2}, ry + 4, ry + 16));
+      c.poly({{fx - 3.0, ry + 18.0}, {fx + 3.0, ry + 18.0}, {fx + 0.0, ry + 14.0}}, pal::gold0);
+    }
+  }
+  // The table, piled with smoked fish.
+  c.rect(96, 104, 104, 8, vgrad(ramps::wood, 103, 112));
+  c.hline(96, 199, 104, pal::wood4);
+  c.cylinder(102, 112, 6, 40, ramps::wood);
+  c.cylinder(188, 112, 6, 40, ramps::wood);
+  c.rect(102, 140, 92, 3, pal::wood1);
+  for (int k = 0; k < 7; ++k) fish(c, 112 + k * 13, 99 - (k % 2) * 3, 20, true, k % 2);
+  for (int k = 0; k < 4; ++k) fish(c, 122 + k * 18, 93, 18, true, k % 2 == 0);
+  // The door east.
+  c.rect(200, 46, 10, 84, pal::wood0);
+  c.rect(202, 48, 8, 82, vgrad(ramps::wood, 40, 140));
+  vignette(c, 60, 100, 140, 1.1);
+  return c;
+}
+
+Canvas room_smokehouse_clearing() {
+  // A clearing with the smokehouse west of the path, smoke rising from its chimney.
+  Canvas c(W, H);
+  outdoor(c, 64, 1101);
+  paths(c, 64, Exits{true, false, true, true}, {118, 132}, 1102);
+  smoke(c, 62, 30, 40, 5);
+  cabin(c, 10, 74, 64, 40, true, true, 1);
+  // Boards nailed across the door.
+  c.thick_line(34, 92, 50, 110, 2.5, pal::wood3);
+  c.thick_line(34, 108, 50, 92, 2.5, pal::wood2);
+  // Woodpile.
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4 - r; ++k) {
+      double x = 84 + k * 7 + r * 3.5, y = 110 - r * 6;
+      c.disc(x, y, 3.4, pal::wood1);
+      c.disc(x, y, 2.4, pal::wood3);
+      c.set(int(x), int(y), pal::wood2);
+    }
+  c.hline(80, 110, 92, pal::snow4);
+  pine(c, 170, 104, 56, 1103);
+  pine(c, 196, 120, 44, 1104);
+  pine(c, 150, 76, 22, 1105);
+  Rng rng(1109);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_courtyard() {
+  // Behind Santa's house: the snowman with the red tie, and the path going east.
+  Canvas c(W, H);
+  outdoor(c, 60, 1201);
+  cabin(c, 4, 34, 110, 52, true, true, 2);
+  smoke(c, 98, 0, 20, 7);
+  paths(c, 60, Exits{false, true, false, false}, {70, 124}, 1202);
+  c.poly({{62, 100}, {80, 100}, {84, 126}, {58, 126}}, [](int x, int y) {
+    return ramp_at(Ramp{pal::snow1, pal::snow2, pal::snow3},
+                   0.3 + (noise2(x * 0.2, y * 0.2, 3) - 0.5), x, y);
+  });
+  // A sledge leaning on the wall.
+  c.thick_line(128, 104, 136, 76, 3, pal::red1);
+  c.thick_line(140, 104, 148, 76, 3, pal::red2);
+  for (int k = 0; k < 4; ++k) c.line(131 + k * 2, 98 - k * 7, 143 + k * 2, 98 - k * 7, pal::wood3);
+  snowman(c, 156, 160, 1.05, Neckwear::tie, true, pal::red2);
+  pine(c, 196, 110, 48, 1203);
+  Rng rng(1209);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_pines_path() {
+  // A straight path east between pines and some funny snowmen.
+  Canvas c(W, H);
+  outdoor(c, 68, 1301);
+  for (int i = 0; i < 7; ++i) pine(c, 8 + i * 32.0, 82 + (i % 2) * 4, 26 + (i % 3) * 6, 1310 + i);
+  paths(c, 68, Exits{false, true, false, true}, {105, 136}, 1302);
+  snowman(c, 48, 132, 0.62, Neckwear::scarf, false, pal::green2);
+  snowman(c, 162, 172, 0.8, Neckwear::scarf, true, pal::violet, true);
+  pine(c, 14, 176, 70, 1320);
+  pine(c, 200, 120, 52, 1321);
+  Rng rng(1309);
+  c.snowfall(rng, 70, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_snowmen_path() {
+  // Here, besides pines, snowmen seem to grow: rows of them along the path.
+  Canvas c(W, H);
+  outdoor(c, 68, 1401);
+  pine(c, 30, 84, 26, 1402);
+  pine(c, 180, 84, 30, 1403);
+  paths(c, 68, Exits{false, true, false, true}, {105, 128}, 1404);
+  const Rgba accents[] = {pal::red2, pal::gold2, pal::violet, pal::green2, pal::cyan, pal::pink};
+  for (int i = 0; i < 5; ++i)
+    snowman(c, 20 + i * 42.0, 104, 0.36, i % 2 ? Neckwear::scarf : Neckwear::none, i % 2 == 0,
+            accents[i], i % 2);
+  snowman(c, 34, 168, 0.74, Neckwear::scarf, true, pal::red2);
+  snowman(c, 176, 166, 0.7, Neckwear::scarf, false, pal::gold2, true);
+  snowman(c, 128, 176, 0.42, Neckwear::none, true, pal::cyan);
+  Rng rng(1409);
+  c.snowfall(rng, 70, 0, 0, W, H);
+  return c;
+}
+
+Canvas room_elf_clearing() {
+  // A clearing where the path turns north; a very tall elf leans on his staff.
+  Canvas c(W, H);
+  outdoor(c, 64, 1501);
+  for (int i = 0; i < 6; ++i) pine(c, 8 + i * 14.0, 80 + (i % 2) * 3, 20 + (i % 3) * 4, 1510 + i);
+  pine(c, 160, 84, 28, 1520);
+  pine(c, 186, 86, 34, 1521);
+  paths(c, 64, Exits{true, false, false, true}, {96, 134}, 1502);
+  elf_with_staff(c, 136, 158);
+  pine(c, 18, 168, 64, 1530);
+  pine(c, 200, 170, 58, 1531);
+  Rng rng(1509);
+  c.snowfall(rng, 60, 0, 0, W, H);
+  return c;
+}
+
+}  // namespace
+
+Canvas room_picture(int room) {
+  switch (room) {
+    case 0:
+      return room_shed();
+    case 1:
+      return room_pond();
+    case 2:
+      return room_den();
+    case 3:
+      return room_cave_mouth();
+    case 4:
+      return room_garden();
+    case 5:
+      return room_signpost();
+    case 6:
+      return room_snowfield();
+    case 7:
+      return room_beside_cave();
+    case 8:
+      return room_study();
+    case 9:
+      return room_desolate();
+    case 10:
+      return room_smokehouse_inside();
+    case 11:
+      return room_smokehouse_clearing();
+    case 12:
+      return room_courtyard();
+    case 13:
+      return room_pines_path();
+    case 14:
+      return room_snowmen_path();
+    default:
+      return room_elf_clearing();
+  }
+}
+
+}  // namespace mediagen

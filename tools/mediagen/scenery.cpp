@@ -1,0 +1,660 @@
+// The landscape and the cast. Figures are painted on their own layer, outlined in ink and
+// then placed, which keeps their silhouettes readable on snow.
+#include "scenery.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mediagen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+}  // namespace
+
+void day_sky(Canvas& c, int horizon, bool grey) {
+  const Ramp blue{pal::sky2, pal::sky3, pal::sky4, pal::sky5, pal::sky6, pal::dusk};
+  const Ramp overcast{pal::stone2, pal::stone3, pal::metal3, pal::stone4, pal::snow3};
+  c.rect(0, 0, c.width(), horizon + 1, vgrad(grey ? overcast : blue, -4, horizon));
+  if (grey) return;
+  // A few long thin clouds, lit from below by the low winter sun.
+  for (int k = 0; k < 3; ++k) {
+    double cy = horizon * (0.2 + 0.22 * k), cx = c.width() * (0.25 + 0.3 * ((k * 7) % 3));
+    c.ellipse(cx, cy, 26 + 6 * k, 2.5, [&](int x, int y) {
+      return ramp_at(Ramp{pal::sky5, pal::sky6, pal::snow4}, 0.3 + (y - cy + 2) * 0.18, x, y);
+    });
+    c.ellipse(cx + 14, cy - 2, 14, 2, [&](int x, int y) {
+      return ramp_at(Ramp{pal::sky5, pal::sky6}, 0.4 + (y - cy + 3) * 0.2, x, y);
+    });
+  }
+}
+
+void night_sky(Canvas& c, int horizon, uint32_t seed, bool aurora) {
+  c.rect(0, 0, c.width(), horizon + 1,
+         vgrad(Ramp{pal::sky0, pal::sky0, pal::sky1, pal::sky2, pal::sky3}, 0, horizon));
+  Rng rng(seed);
+  if (aurora) {
+    // Curtains of light: a wavy band, brightest along its middle, with soft vertical folds;
+    // its edges dither away into the sky.
+    const Ramp glow{pal::sky1, pal::sky2, pal::green0, pal::green1, pal::green2, pal::green3};
+    for (int x = 0; x < c.width(); ++x) {
+      double mid = horizon * 0.36 + std::sin(x * 0.025 + seed) * horizon * 0.09 +
+                   std::sin(x * 0.061) * horizon * 0.04;
+      double fold = 0.5 + 0.5 * std::sin(x * 0.16 + std::sin(x * 0.04) * 2.5);
+      for (int y = 0; y < horizon; ++y) {
+        double d = (y - mid) / (horizon * (y < mid ? 0.2 : 0.09));
+        double a = std::exp(-d * d) * (0.55 + 0.3 * fold);
+        if (a < 0.12) continue;
+        Rgba col = ramp_at(glow, a, x, y);
+        if (col == pal::sky1) continue;
+        if (y < mid - horizon * 0.1 && col == pal::green0) col = pal::violet;
+        c.set(x, y, col);
+      }
+    }
+  }
+  for (int i = 0; i < c.width() * horizon / 90; ++i) {
+    int x = rng.range(0, c.width() - 1), y = rng.range(0, horizon - 4);
+    Rgba cur = c.get(x, y);
+    if (cur == pal::sky0 || cur == pal::sky1 || cur == pal::sky2)
+      c.set(x, y, rng.range(0, 3) == 0 ? pal::gold4 : pal::snow3);
+  }
+  for (int i = 0; i < 5; ++i)
+    star(c, rng.range(8, c.width() - 8), rng.range(4, horizon / 2), pal::white, 1);
+}
+
+void ridge(Canvas& c, double base, double height, double scale, uint32_t seed, const Ramp& ramp,
+           bool snowcaps) {
+  for (int x = 0; x < c.width(); ++x) {
+    double n = fbm2(x / scale, 0.5, seed);
+    double top = base - height * n;
+    // Slope facing the light (left) is brighter: compare with the ridge a step to the right.
+    double slope = fbm2((x + 3) / scale, 0.5, seed) - n;
+    for (int y = int(top); y < c.height(); ++y) {
+      double depth = (y - top) / std::max(1.0, base - top + 10);
+      double t = 0.55 + slope * 6.0 - depth * 0.25;
+      Rgba col = ramp_at(ramp, t, x, y);
+      if (snowcaps && y < top + height * 0.22 + 3 * noise2(x * 0.3, 1, seed + 9))
+        col = ramp_at(Ramp{pal::snow1, pal::snow2, pal::snow3, pal::snow4}, t + 0.2, x, y);
+      c.set(x, y, col);
+    }
+  }
+}
+
+void snow_ground(Canvas& c, int horizon, uint32_t seed) {
+  const int h = c.height();
+  for (int y = horizon; y < h; ++y) {
+    double depth = double(y - horizon) / (h - horizon);
+    for (int x = 0; x < c.width(); ++x) {
+      // Drifts: noise stretched sideways, larger in front.
+      double s = 0.06 + 0.5 * depth;
+      double n = fbm2(x * 0.035 / (0.3 + depth), y * 0.09 / (0.3 + depth), seed);
+      double t = 0.42 + 0.5 * depth + (n - 0.5) * (0.35 + s);
+      c.set(x, y, ramp_at(ramps::snow, t, x, y));
+    }
+  }
+  // A sparkle here and there on the bright snow.
+  Rng rng(seed + 77);
+  for (int i = 0; i < c.width() / 3; ++i) {
+    int x = rng.range(0, c.width() - 1), y = rng.range(horizon + 6, h - 1);
+    if (c.get(x, y) == pal::snow4) c.set(x, y, pal::white);
+  }
+}
+
+void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
+  const double W = c.width(), H = c.height();
+  auto width_at = [&](double y) { return 4.0 + 44.0 * (y - horizon) / (H - horizon); };
+  Canvas layer(c.width(), c.height());
+  auto tread = [&](int x, int y) {
+    double n = fbm2(x * 0.15, y * 0.2, seed + 3);
+    double depth = (y - horizon) / (H - horizon);
+    return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2, pal::snow3},
+                   0.35 + 0.35 * depth + (n - 0.5) * 0.6, x, y);
+  };
+  double hw = width_at(hub.y);
+  if (e.south) {
+    double bw = width_at(H) * 1.1;
+    layer.poly({{hub.x - hw, hub.y},
+                {hub.x + hw, hub.y},
+                {hub.x + bw * 0.8, H + 1},
+                {hub.x - bw * 1.1, H + 1}},
+               tread);
+  }
+  if (e.north) {
+    double ty = horizon + 1;
+    layer.poly({{hub.x - hw, hub.y},
+                {hub.x + hw, hub.y},
+                {hub.x + 12, ty + (hub.y - ty) * 0.4},
+                {hub.x + 18, ty},
+                {hub.x + 15, ty},
+                {hub.x - 2, ty + (hub.y - ty) * 0.45}},
+               tread);
+  }
+  for (int side = -1; side <= 1; side += 2) {
+    if ((side < 0 && !e.west) || (side > 0 && !e.east)) continue;
+    double ex = side < 0 ? -1 : W + 1;
+    double ey = hub.y - 6;
+    double ew = width_at(ey) * 0.55;
+    std::vector<Pt> pts;
+    // Gentle curve: hub -> edge, with upper and lower borders.
+    for (int i = 0; i <= 10; ++i) {
+      double t = i / 10.0;
+      double x = hub.x + (ex - hub.x) * t;
+      double y = hub.y + (ey - hub.y) * t - std::sin(t * kPi) * 3;
+      double w = hw * 0.7 * (1 - t) + ew * t;
+      pts.push_back({x, y - w * 0.45});
+    }
+    for (int i = 10; i >= 0; --i) {
+      double t = i / 10.0;
+      double x = hub.x + (ex - hub.x) * t;
+      double y = hub.y + (ey - hub.y) * t - std::sin(t * kPi) * 3;
+      double w = hw * 0.7 * (1 - t) + ew * t;
+      pts.push_back({x, y + w * 0.55});
+    }
+    layer.poly(pts, tread);
+  }
+  if (e.north || e.south || e.east || e.west)
+    layer.ellipse(hub.x, hub.y + 1, hw * 1.15, hw * 0.42, tread);
+  // A soft bank of snow along the path edges: lighter pixels just above, shadow just below.
+  for (int y = 1; y < c.height() - 1; ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      if (layer.get(x, y).a == 0) continue;
+      if (layer.get(x, y - 1).a == 0)
+        layer.set(x, y, pal::snow4);
+      else if (layer.get(x, y - 2).a == 0 && bayer(x, y) < 0.6)
+        layer.set(x, y, pal::snow3);
+    }
+  c.blit(layer, 0, 0);
+}
+
+void footprints(Canvas& c, Pt from, Pt to, int count, bool bear) {
+  for (int i = 0; i < count; ++i) {
+    double t = (i + 0.5) / count;
+    double x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+    double side = (i % 2 ? 1.0 : -1.0) * (bear ? 3.0 : 2.0);
+    double dx = to.y - from.y, dy = -(to.x - from.x);
+    double len = std::hypot(dx, dy);
+    x += dx / len * side;
+    y += dy / len * side * 0.5;
+    double depth = std::clamp((y - 60) / 120.0, 0.3, 1.0);
+    if (bear) {
+      c.ellipse(x, y, 2.2 * depth + 0.6, 1.3 * depth + 0.4, pal::snow1);
+      for (int toe = -1; toe <= 1; ++toe)
+        c.set(int(x + toe * 2 * depth), int(y - 2 * depth - 1), pal::snow0);
+      c.set(int(x), int(y), pal::snow0);
+    } else {
+      c.ellipse(x, y, 1.2 * depth + 0.3, 0.8 * depth + 0.3, pal::snow1);
+    }
+  }
+}
+
+void pine(Canvas& c, double x, double base, double height, uint32_t seed, bool outlined) {
+  const int tiers = height > 40 ? 4 : 3;
+  const double w = height * 0.38;
+  const int lw = int(w * 2 + 6), lh = int(height + 6);
+  Canvas L(lw, lh);
+  const double cx = lw / 2.0, bottom = lh - 2;
+  // Trunk.
+  int tw = std::max(2, int(height * 0.08));
+  L.cylinder(int(cx - tw / 2.0), int(bottom - height * 0.16), tw, int(height * 0.16) + 1,
+             ramps::wood);
+  const double crown_bottom = bottom - height * 0.1;
+  for (int i = 0; i < tiers; ++i) {
+    double f = double(i) / tiers;  // 0 = lowest tier
+    double tb = crown_bottom - (height * 0.9) * f * 0.78;
+    double th = height * 0.9 * (0.5 - 0.08 * i);
+    double tw2 = w * (1.0 - 0.2 * i);
+    double top = tb - th;
+    L.poly({{cx, top},
+            {cx + tw2, tb},
+            {cx + tw2 * 0.5, tb - 1.5},
+            {cx, tb + 0.5},
+            {cx - tw2 * 0.5, tb - 1.5},
+            {cx - tw2, tb}},
+           [&](int px, int py) {
+             double v = (py + 0.5 - top) / th;
+             double half = std::max(0.5, tw2 * v);
+             double u = (px + 0.5 - cx) / half;
+             double n = noise2(px * 0.6, py * 0.6, seed);
+             // Snow rests on the upper part of each tier and on its scalloped lower lip.
+             bool cap = v < 0.28 + 0.18 * n;
+             bool lip = v > 0.8 && std::sin(px * 1.4 + seed) > 0.1 && u < 0.6;
+             if (cap || lip) return ramp_at(ramps::snow_hi, 0.55 - 0.45 * u - 0.1 * v, px, py);
+             return ramp_at(ramps::pine, 0.62 - 0.42 * u - 0.35 * v + (n - 0.5) * 0.3, px, py);
+           });
+  }
+  if (outlined) L.outline(pal::pine0);
+  c.blit(L, int(x - cx), int(base - bottom));
+}
+
+void bare_tree(Canvas& c, double x, double base, double height, uint32_t seed) {
+  Rng rng(seed);
+  // A trunk and a few forked branches, drawn as tapering lines.
+  struct Branch {
+    double x, y, angle, len, width;
+  };
+  std::vector<Branch> todo{{x, base, -kPi / 2, height * 0.45, std::max(2.0, height * 0.07)}};
+  while (!todo.empty()) {
+    Branch b = todo.back();
+    todo.pop_back();
+    double ex = b.x + std::cos(b.angle) * b.len, ey = b.y + std::sin(b.angle) * b.len;
+    c.thick_line(b.x, b.y, ex, ey, b.width, b.width > 2 ? pal::wood1 : pal::wood0);
+    if (b.width > 2.2) c.thick_line(b.x - 0.5, b.y, ex - 0.5, ey, 1, pal::snow3);
+    if (b.len > 5) {
+      todo.push_back({ex, ey, b.angle - rng.range(0.3, 0.7), b.len * 0.68, b.width * 0.65});
+      todo.push_back({ex, ey, b.angle + rng.range(0.3, 0.7), b.len * 0.62, b.width * 0.6});
+    }
+  }
+}
+
+void snowman(Canvas& c, double x, double base, double scale, Neckwear neck, bool hat, Rgba accent,
+             bool mirrored) {
+  const int lw = int(60 * scale), lh = int(86 * scale);
+  Canvas L(lw, lh);
+  const double cx = lw / 2.0, s = scale;
+  const double bottom = lh - 2;
+  const Ramp body{pal::snow1, pal::snow2, pal::snow3, pal::snow4, pal::white};
+  // Stick arms first so the body covers their roots.
+  L.thick_line(cx - 8 * s, bottom - 44 * s, cx - 24 * s, bottom - 56 * s, 1.6 * s, pal::wood1);
+  L.thick_line(cx - 20 * s, bottom - 53 * s, cx - 24 * s, bottom - 49 * s, 1.2 * s, pal::wood1);
+  L.thick_line(cx + 8 * s, bottom - 44 * s, cx + 23 * s, bottom - 38 * s, 1.6 * s, pal::wood1);
+  L.thick_line(cx + 19 * s, bottom - 40 * s, cx + 24 * s, bottom - 44 * s, 1.2 * s, pal::wood1);
+  L.ball(cx, bottom - 14 * s, 17 * s, 14 * s, body, 0.1);
+  L.ball(cx, bottom - 38 * s, 12.5 * s, 11 * s, body, 0.12);
+  L.ball(cx, bottom - 56 * s, 9 * s, 8.5 * s, body, 0.15);
+  // Face: coal eyes, carrot nose, a smile of coal.
+  double hy = bottom - 56 * s;
+  L.rect(int(cx - 4 * s), int(hy - 3 * s), std::max(1, int(2 * s)), std::max(1, int(2 * s)),
+         pal::ink);
+  L.rect(int(cx + 2 * s), int(hy - 3 * s), std::max(1, int(2 * s)), std::max(1, int(2 * s)),
+         pal::ink);
+  L.poly({{cx, hy - 0.5 * s}, {cx + 9 * s, hy + 1.5 * s}, {cx, hy + 2 * s}}, pal::orange);
+  for (int i = -2; i <= 2; ++i)
+    L.set(int(cx + i * 1.8 * s), int(hy + 4.5 * s - (i * i == 4 ? 1 : 0) * s), pal::stone0);
+  // Coal buttons.
+  for (int i = 0; i < 3; ++i) L.disc(cx, bottom - 44 * s + i * 5 * s, 1.1 * s, pal::stone0);
+  double ny = bottom - 47.5 * s;
+  if (neck == Neckwear::scarf) {
+    L.ellipse(cx, ny, 10 * s, 2.6 * s, [&](int px, int py) {
+      return ramp_at(Ramp{accent, pal::white}, (py % 3 == 0) ? 0.7 : 0.0, px, py);
+    });
+    L.rect(int(cx + 3 * s), int(ny), int(3 * s) + 1, int(9 * s), accent);
+  } else if (neck == Neckwear::tie) {
+    // A proper red tie: knot under the chin, long blade over the middle ball.
+    L.rect(int(cx - 7 * s), int(ny - 1 * s), int(14 * s), std::max(1, int(1.5 * s)), pal::white);
+    L.poly({{cx - 2.2 * s, ny - 1 * s},
+            {cx + 2.2 * s, ny - 1 * s},
+            {cx + 1.5 * s, ny + 2.5 * s},
+            {cx - 1.5 * s, ny + 2.5 * s}},
+           pal::red1);
+    L.poly(
+        {{cx - 1.5 * s, ny + 2.5 * s},
+         {cx + 1.5 * s, ny + 2.5 * s},
+         {cx + 4 * s, ny + 15 * s},
+         {cx, ny + 19 * s},
+         {cx - 4 * s, ny + 15 * s}},
+        [&](int px, int py) { return ramp_at(ramps::red, 0.75 - (px - cx) * 0.09 / s, px, py); });
+    for (int k = 0; k < 3; ++k)
+      L.line(int(cx - 2 * s), int(ny + (6 + 4 * k) * s), int(cx + 2 * s), int(ny + (4 + 4 * k) * s),
+             pal::red0);
+  }
+  if (hat) {
+    double top = hy - 8 * s;
+    L.rect(int(cx - 11 * s), int(top), int(22 * s), std::max(2, int(2.5 * s)), pal::stone0);
+    L.cylinder(int(cx - 7 * s), int(top - 12 * s), int(14 * s), int(12 * s),
+               Ramp{pal::ink, pal::stone0, pal::stone1, pal::stone2});
+    L.rect(int(cx - 7 * s), int(top - 4 * s), int(14 * s), std::max(1, int(2 * s)), accent);
+  }
+  L.outline(pal::ink);
+  if (mirrored)
+    c.blit_mirrored(L, int(x - cx), int(base - bottom));
+  else
+    c.blit(L, int(x - cx), int(base - bottom));
+}
+
+void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left, bool eating) {
+  const int lw = int(110 * scale), lh = int(70 * scale);
+  Canvas L(lw, lh);
+  const double s = scale, bottom = lh - 2;
+  const double bx = lw * 0.55;  // body centre; the head is to the left, mirrored when needed
+  const Ramp furr{pal::snow1, pal::snow2, pal::snow3, pal::snow4, pal::white};
+  // Far legs (darker), body, near legs.
+  auto leg = [&](double lx, double lift) {
+    L.ellipse(lx, bottom - 10 * s, 6 * s, 11 * s, [&](int px, int py) {
+      return ramp_at(furr, 0.5 - lift - (px - lx) * 0.05 / s + (py - bottom) * 0.004, px, py);
+    });
+    L.ellipse(lx - 1.5 * s, bottom - 2 * s, 7 * s, 3 * s,
+              [&](int px, int py) { return ramp_at(furr, 0.55 - lift, px, py); });
+  };
+  leg(bx - 22 * s, 0.3);
+  leg(bx + 26 * s, 0.3);
+  L.ball(bx, bottom - 26 * s, 38 * s, 19 * s, furr, 0.05);
+  L.ball(bx + 28 * s, bottom - 28 * s, 16 * s, 15 * s, furr, 0.0);  // haunch
+  leg(bx - 14 * s, 0.0);
+  leg(bx + 32 * s, 0.05);
+  // Neck and head, lower than the back as a bear carries it.
+  double hx = bx - 40 * s, hy = eating ? bottom - 16 * s : bottom - 30 * s;
+  L.ball(bx - 30 * s, (hy + bottom - 30 * s) / 2, 12 * s, 12 * s, furr, 0.1);
+  L.ball(hx, hy, 12 * s, 9.5 * s, furr, 0.15);
+  L.ball(hx - 10 * s, hy + 2.5 * s, 7 * s, 5 * s, furr, 0.2);   // snout
+  L.ball(hx + 3 * s, hy - 8.5 * s, 3.2 * s, 3 * s, furr, 0.0);  // ear
+  L.disc(hx + 3 * s, hy - 8.2 * s, 1.2 * s, pal::snow0);
+  L.ellipse(hx - 16 * s, hy + 1.5 * s, 2.4 * s, 2 * s, pal::ink);  // nose
+  L.set(int(hx - 16.5 * s), int(hy + 0.5 * s), pal::stone3);
+  L.rect(int(hx - 5 * s), int(hy - 3 * s), std::max(1, int(1.8 * s)), std::max(1, int(1.8 * s)),
+         pal::ink);  // eye
+  L.line(int(hx - 14 * s), int(hy + 5 * s), int(hx - 8 * s), int(hy + 5.5 * s), pal::snow0);
+  if (eating) fish(L, hx - 20 * s, bottom - 4 * s, 18 * s, true, true);
+  // Claws on the near feet.
+  for (double fx : {bx - 14 * s, bx + 32 * s})
+    for (int k = 0; k < 3; ++k) L.set(int(fx - 6 * s + k * 2 * s), int(bottom), pal::stone1);
+  L.outline(pal::ink);
+  if (facing_left)
+    c.blit(L, int(x - lw / 2.0), int(base - bottom));
+  else
+    c.blit_mirrored(L, int(x - lw / 2.0), int(base - bottom));
+}
+
+void robot_fishing(Canvas& c, double x, double base) {
+  // A boxy old robot sitting on an upturned crate, head hanging, rod out over the water.
+  Canvas L(90, 80);
+  const double cx = 40, bottom = 78;
+  const Ramp steel{pal::metal0, pal::metal1, pal::metal2, pal::metal3, pal::metal4};
+  planks(L, int(cx - 14), int(bottom - 16), 28, 16, 5, false, 21);  // crate
+  L.frame(int(cx - 14), int(bottom - 16), 28, 16, pal::wood0);
+  // Legs hanging over the crate's front.
+  L.cylinder(int(cx - 9), int(bottom - 20), 6, 18, steel);
+  L.cylinder(int(cx + 2), int(bottom - 20), 6, 18, steel);
+  L.rect(int(cx - 11), int(bottom - 4), 9, 4, pal::metal1);
+  L.rect(int(cx), int(bottom - 4), 9, 4, pal::metal1);
+  // Body: a rounded box with a little panel of lights, dim because he is sad.
+  L.cylinder(int(cx - 13), int(bottom - 44), 26, 26, steel, false, 0.05);
+  L.rect(int(cx - 7), int(bottom - 38), 14, 8, pal::metal0);
+  L.set(int(cx - 5), int(bottom - 35), pal::red1);
+  L.set(int(cx - 2), int(bottom - 35), pal::gold1);
+  L.set(int(cx + 1), int(bottom - 35), pal::green1);
+  L.hline(int(cx - 5), int(cx + 4), int(bottom - 32), pal::metal2);
+  // Head bowed forward and down.
+  double hx = cx + 3, hy = bottom - 52;
+  L.cylinder(int(hx - 10), int(hy - 8), 20, 15, steel, false, 0.1);
+  L.rect(int(hx - 10), int(hy - 8), 20, 2, pal::metal4);
+  L.vline(int(hx), int(hy - 15), int(hy - 9), pal::metal1);
+  L.disc(hx, hy - 16, 1.8, pal::red2);
+  // Sad eyes: droopy brows, round lenses, a tear.
+  L.disc(hx - 4, hy - 1, 2.3, pal::ink);
+  L.disc(hx + 5, hy - 1, 2.3, pal::ink);
+  L.set(int(hx - 4), int(hy - 2), pal::cyan);
+  L.set(int(hx + 5), int(hy - 2), pal::cyan);
+  L.line(int(hx - 7), int(hy - 4), int(hx - 3), int(hy - 6), pal::ink);
+  L.line(int(hx + 3), int(hy - 6), int(hx + 8), int(hy - 4), pal::ink);
+  L.line(int(hx - 2), int(hy + 5), int(hx + 2), int(hy + 4), pal::ink);
+  L.set(int(hx - 3), int(hy + 6), pal::ink);
+  L.set(int(hx + 3), int(hy + 5), pal::ink);
+  L.disc(hx - 5, hy + 3.5, 1.1, pal::cyan);
+  L.set(int(hx - 5), int(hy + 5), pal::ice1);
+  // Arm holding the rod out to the right.
+  L.thick_line(cx + 11, bottom - 38, cx + 20, bottom - 28, 4, pal::metal1);
+  L.disc(cx + 21, bottom - 28, 3, pal::metal2);
+  L.outline(pal::ink);
+  // The rod and line go over the outline so they stay thin.
+  L.line(int(cx + 16), int(bottom - 24), int(cx + 48), int(bottom - 62), pal::wood2);
+  L.line(int(cx + 17), int(bottom - 24), int(cx + 49), int(bottom - 62), pal::wood1);
+  c.blit(L, int(x - cx), int(base - bottom));
+  // Fishing line down to the water, drawn on the scene so it can hang past the layer.
+  int tipx = int(x - cx + cx + 49), tipy = int(base - bottom + bottom - 62);
+  c.line(tipx, tipy, tipx + 6, int(base + 2), pal::snow3);
+  c.disc(tipx + 6, base + 3, 1.5, pal::red2);
+}
+
+void elf_with_staff(Canvas& c, double x, double base) {
+  // A very tall, thin elf leaning on a knotted staff, in green with a red pointed cap.
+  Canvas L(60, 120);
+  const double cx = 30, bottom = 118;
+  // Staff on his right (our left), leaning slightly.
+  L.thick_line(cx - 14, bottom, cx - 10, bottom - 92, 3, pal::wood2);
+  L.thick_line(cx - 15, bottom, cx - 11, bottom - 92, 1, pal::wood3);
+  L.disc(cx - 10, bottom - 94, 3, pal::wood1);
+  // Long legs in striped stockings, pointed shoes.
+  for (int side = -1; side <= 1; side += 2) {
+    double lx = cx + side * 4;
+    for (int y = int(bottom - 40); y < int(bottom - 3); ++y)
+      L.rect(int(lx - 2), y, 4, 1, ((y / 3) % 2) ? pal::red2 : pal::white);
+    L.poly({{lx - 3, bottom - 4},
+            {lx + 3, bottom - 4},
+            {lx + 3 + side * 5, bottom - 2},
+            {lx + side * 7, bottom - 6},
+            {lx + side * 8, bottom},
+            {lx - 3, bottom}},
+           pal::green0);
+  }
+  // Tunic, slightly tilted towards the staff.
+  L.poly({{cx - 8, bottom - 78},
+          {cx + 7, bottom - 78},
+          {cx + 12, bottom - 38},
+          {cx - 13, bottom - 38}},
+         [&](int px, int py) {
+           return ramp_at(ramps::green, 0.75 - (px - cx) * 0.05 + (py - bottom + 60) * 0.004, px,
+                          py);
+         });
+  // Zigzag hem and a golden belt.
+  for (int i = 0; i < 5; ++i)
+    L.poly({{cx - 13 + i * 5.0, bottom - 38},
+            {cx - 8 + i * 5.0, bottom - 38},
+            {cx - 10.5 + i * 5.0, bottom - 34}},
+           pal::green1);
+  L.rect(int(cx - 11), int(bottom - 52), 21, 3, pal::wood1);
+  L.rect(int(cx - 3), int(bottom - 53), 5, 5, pal::gold2);
+  L.rect(int(cx - 2), int(bottom - 52), 3, 3, pal::wood1);
+  // Arm reaching to the staff, hand on it.
+  L.thick_line(cx - 6, bottom - 74, cx - 11, bottom - 62, 4, pal::green1);
+  L.disc(cx - 11, bottom - 60, 2.6, pal::skin1);
+  L.thick_line(cx + 6, bottom - 74, cx + 9, bottom - 56, 4, pal::green2);
+  L.disc(cx + 9, bottom - 54, 2.4, pal::skin1);
+  // Head, ears, face.
+  double hy = bottom - 86;
+  L.ball(cx, hy, 7, 8, ramps::skin, 0.1);
+  L.poly({{cx - 6, hy - 1}, {cx - 14, hy - 6}, {cx - 6, hy + 3}}, pal::skin1);
+  L.poly({{cx + 6, hy - 1}, {cx + 14, hy - 6}, {cx + 6, hy + 3}}, pal::skin0);
+  L.set(int(cx - 3), int(hy), pal::ink);
+  L.set(int(cx + 3), int(hy), pal::ink);
+  L.hline(int(cx - 2), int(cx + 2), int(hy + 4), pal::red1);
+  L.set(int(cx - 5), int(hy + 2), pal::red4);
+  L.set(int(cx + 5), int(hy + 2), pal::red4);
+  // Long red cap flopping to one side, with a white bobble.
+  L.poly({{cx - 8, hy - 4},
+          {cx + 8, hy - 4},
+          {cx + 6, hy - 14},
+          {cx + 16, hy - 22},
+          {cx + 2, hy - 17}},
+         [&](int px, int py) { return ramp_at(ramps::red, 0.8 - (px - cx) * 0.03, px, py); });
+  L.rect(int(cx - 8), int(hy - 6), 17, 3, pal::white);
+  L.ball(cx + 17, hy - 22, 3, 3, ramps::fur, 0.2);
+  L.outline(pal::ink);
+  c.blit(L, int(x - cx), int(base - bottom));
+}
+
+void santa_at_desk(Canvas& c, double x, double base) {
+  // Santa behind his desk, hands at his cheeks, worried: raised brows and a drop of sweat.
+  // `base` is the top edge of the desk; the figure rises above it.
+  Canvas L(80, 70);
+  const double cx = 40, bottom = 69;
+  // Shoulders and coat.
+  L.ball(cx, bottom - 6, 30, 26, ramps::red, 0.05);
+  L.rect(int(cx - 3), int(bottom - 26), 6, 26, pal::white);  // fur trim down the front
+  L.rect(int(cx - 2), int(bottom - 26), 1, 26, pal::snow3);
+  // Head.
+  double hy = bottom - 38;
+  L.ball(cx, hy, 12, 12, ramps::skin, 0.15);
+  // Beard: a big shaded ball of white below the face, with a moustache.
+  L.ball(cx, hy + 11, 14, 12, ramps::fur, 0.2);
+  L.ellipse(cx - 4, hy + 3, 5, 2.4, pal::snow4);
+  L.ellipse(cx + 4, hy + 3, 5, 2.4, pal::snow3);
+  L.disc(cx, hy + 1, 2.4, pal::red3);          // nose
+  L.ellipse(cx, hy + 7.5, 2, 1.6, pal::red0);  // open mouth: "oh no"
+  // Worried eyes and brows.
+  L.rect(int(cx - 6), int(hy - 3), 2, 3, pal::ink);
+  L.rect(int(cx + 4), int(hy - 3), 2, 3, pal::ink);
+  L.line(int(cx - 8), int(hy - 5), int(cx - 3), int(hy - 8), pal::white);
+  L.line(int(cx + 3), int(hy - 8), int(cx + 8), int(hy - 5), pal::white);
+  // Hat with white band and bobble flopping left.
+  L.rect(int(cx - 13), int(hy - 12), 26, 5, pal::white);
+  L.rect(int(cx - 13), int(hy - 8), 26, 1, pal::snow3);
+  L.poly({{cx - 12, hy - 12}, {cx + 12, hy - 12}, {cx + 4, hy - 24}, {cx - 16, hy - 22}},
+         [&](int px, int py) { return ramp_at(ramps::red, 0.85 - (px - cx) * 0.02, px, py); });
+  L.ball(cx - 18, hy - 21, 4, 4, ramps::fur, 0.2);
+  // Mittened hands at the cheeks.
+  L.ball(cx - 14, hy + 4, 4.5, 5, ramps::green, 0.1);
+  L.ball(cx + 14, hy + 4, 4.5, 5, ramps::green, 0.0);
+  L.thick_line(cx - 20, bottom - 8, cx - 15, hy + 8, 7, pal::red2);
+  L.thick_line(cx + 20, bottom - 8, cx + 15, hy + 8, 7, pal::red1);
+  L.outline(pal::ink);
+  // Sweat drop, outside the outline so it stays a bright spot.
+  L.disc(cx + 13, hy - 8, 1.6, pal::cyan);
+  L.set(int(cx + 13), int(hy - 11), pal::cyan);
+  c.blit(L, int(x - cx), int(base - bottom));
+}
+
+void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows) {
+  Canvas L(w + 16, h + 40);
+  const int ox = 8, oy = 32;  // wall's top-left inside the layer
+  // Log walls: horizontal rounded logs.
+  for (int ly = 0; ly < h; ly += 6)
+    L.cylinder(ox, oy + ly, w, std::min(6, h - ly), ramps::wood, true);
+  for (int ly = 0; ly < h; ly += 6) {
+    L.disc(ox + 1, oy + ly + 3, 3, pal::wood3);
+    L.disc(ox + w - 2, oy + ly + 3, 3, pal::wood2);
+  }
+  if (chimney) {
+    rock(L, ox + w - 20, oy - 30, 10, 22, 7, 0.1);
+    L.rect(ox + w - 21, oy - 32, 12, 3, pal::snow4);
+  }
+  // Roof with a thick layer of snow hanging over the eaves.
+  L.poly({{double(ox - 7), double(oy + 1)},
+          {ox + w / 2.0, double(oy - 26)},
+          {double(ox + w + 7), double(oy + 1)}},
+         [&](int px, int py) {
+           double u = (px - ox - w / 2.0) / (w / 2.0 + 7);
+           return ramp_at(ramps::snow_hi, 0.75 - 0.5 * u - (py - oy) * 0.01, px, py);
+         });
+  for (int px = ox - 7; px <= ox + w + 7; ++px) {
+    int drop = int(2 + 2 * std::sin(px * 0.9) + ((px * 7) % 5 == 0 ? 3 : 0));
+    L.vline(px, oy + 1, oy + 1 + std::max(0, drop), px % 3 ? pal::snow3 : pal::snow4);
+  }
+  L.hline(ox - 7, ox + w + 7, oy + 1, pal::white);
+  int slots = windows + (door ? 1 : 0);
+  int slot = 0;
+  auto next_x = [&](int wdt) { return ox + (w * (2 * slot++ + 1)) / (2 * slots) - wdt / 2; };
+  for (int i = 0; i < slots; ++i) {
+    bool is_door = door && i == slots / 2;
+    if (is_door) {
+      int dw = std::max(10, w / 6), dh = std::min(h - 4, int(h * 0.75));
+      int dx = next_x(dw);
+      planks(L, dx, oy + h - dh, dw, dh, 4, true, 5, -0.1);
+      L.frame(dx - 1, oy + h - dh - 1, dw + 2, dh + 1, pal::wood0);
+      L.set(dx + dw - 3, oy + h - dh / 2, pal::gold2);
+    } else {
+      int ww = std::max(8, w / 7), wh = std::max(8, h / 3);
+      int wx = next_x(ww), wy = oy + h / 4;
+      L.rect(wx, wy, ww, wh, vgrad(ramps::fire, wy + wh + 2, wy - 4));
+      L.frame(wx - 1, wy - 1, ww + 2, wh + 2, pal::wood0);
+      L.vline(wx + ww / 2, wy, wy + wh - 1, pal::wood1);
+      L.hline(wx, wx + ww - 1, wy + wh / 2, pal::wood1);
+      L.hline(wx - 2, wx + ww + 1, wy + wh + 1, pal::snow4);
+    }
+  }
+  L.outline(pal::ink);
+  c.blit(L, x - ox, y - oy);
+}
+
+void smoke(Canvas& c, double x, double y, double height, uint32_t seed) {
+  // Puffs that grow and drift right as they rise, and thin out with dithering.
+  int n = int(height / 5);
+  for (int i = 0; i < n; ++i) {
+    double t = double(i) / n;
+    double px = x + std::sin(t * 5 + seed) * 3 + t * height * 0.35;
+    double py = y - t * height;
+    double r = 2 + t * 6;
+    c.ellipse(px, py, r, r * 0.8, [&](int sx, int sy) {
+      double fade = 0.75 - t * 0.7;
+      if (bayer(sx, sy) > fade) return kClear;
+      return ramp_at(Ramp{pal::stone3, pal::stone4, pal::snow3}, 0.5 + (py - sy) / (2 * r), sx, sy);
+    });
+  }
+}
+
+void fish(Canvas& c, double x, double y, double len, bool smoked, bool facing_left) {
+  const Ramp body = smoked ? Ramp{pal::wood1, pal::gold0, pal::gold1, pal::gold2}
+                           : Ramp{pal::metal1, pal::metal2, pal::metal3, pal::metal4};
+  double d = facing_left ? -1 : 1;
+  double hx = x + d * len * 0.5;  // head end
+  c.ellipse(x, y, len * 0.42, len * 0.16,
+            [&](int px, int py) { return ramp_at(body, 0.7 - (py - y) / (len * 0.2), px, py); });
+  double tx = x - d * len * 0.4;
+  c.poly({{tx, y},
+          {tx - d * len * 0.18, y - len * 0.14},
+          {tx - d * len * 0.14, y},
+          {tx - d * len * 0.18, y + len * 0.14}},
+         body[1]);
+  c.set(int(hx - d * len * 0.2), int(y - len * 0.04), pal::ink);
+  c.line(int(hx - d * len * 0.28), int(y - len * 0.1), int(hx - d * len * 0.28),
+         int(y + len * 0.08), body[0]);
+}
+
+void flower(Canvas& c, int x, int y, Rgba petal) {
+  c.vline(x, y + 1, y + 4, pal::green1);
+  c.set(x + 1, y + 3, pal::green2);
+  c.set(x - 1, y, petal);
+  c.set(x + 1, y, petal);
+  c.set(x, y - 1, petal);
+  c.set(x, y + 1, petal);
+  c.set(x, y, pal::gold3);
+}
+
+void star(Canvas& c, int x, int y, Rgba col, int size) {
+  c.set(x, y, col);
+  for (int i = 1; i <= size; ++i) {
+    Rgba dim = i == size ? pal::sky3 : col;
+    c.set(x - i, y, dim);
+    c.set(x + i, y, dim);
+    c.set(x, y - i, dim);
+    c.set(x, y + i, dim);
+  }
+}
+
+void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
+            double lift) {
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      int along = vertical ? j : i, across = vertical ? i - x : j - y;
+      int idx = across / plank, pos = across % plank;
+      double grain = noise2(along * 0.08, idx * 3.1 + pos * 0.45, seed + idx);
+      double t = 0.55 + (grain - 0.5) * 0.5 + lift + ((idx * 37) % 5 - 2) * 0.04;
+      if (pos == 0)
+        t = 0.02;  // gap between planks
+      else if (pos == 1)
+        t += 0.18;  // lit edge
+      Rgba col = ramp_at(ramps::wood, t, i, j);
+      // Knots and nails.
+      if (pos == plank / 2 && (along * 13 + idx * 7) % 97 == 0) col = pal::wood0;
+      if (pos == plank / 2 && (along - (vertical ? y : x)) % 41 == 3) col = pal::stone2;
+      c.set(i, j, col);
+    }
+}
+
+void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift) {
+  // Irregular stones: a cellular pattern from noise, with dark cracks between the cells.
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      double n = fbm2(i * 0.12, j * 0.16, seed);
+      double m = noise2(i * 0.35, j * 0.35, seed + 5);
+      double crack = std::fabs(std::sin(n * 14.0));
+      double t = 0.45 + (m - 0.5) * 0.5 + lift;
+      if (crack < 0.16)
+        t = 0.05 + lift * 0.5;
+      else if (crack < 0.32)
+        t += 0.15;
+      c.set(i, j, ramp_at(ramps::stone, t, i, j));
+    }
+}
+
+}  // namespace mediagen

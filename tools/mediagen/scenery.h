@@ -1,0 +1,55 @@
+// Reusable pieces of the North Pole: skies, hills, snowy ground and the paths between the
+// rooms, pines, snowmen, the polar bear, cabins, smoke and the characters. Rooms and screens
+// are assembled from these, so every picture shares one hand.
+#pragma once
+
+#include "canvas.h"
+
+namespace mediagen {
+
+struct Exits {
+  bool north = false, east = false, south = false, west = false;
+};
+
+// Daylight winter sky from deep blue at the top to a pale glow at the horizon; `grey` makes
+// it overcast.
+void day_sky(Canvas& c, int horizon, bool grey = false);
+// Night sky with stars and, optionally, the green and violet northern lights.
+void night_sky(Canvas& c, int horizon, uint32_t seed, bool aurora);
+// A ridge of hills or mountains across the canvas, filled down to the bottom; the ridge line
+// is base - height * noise. Snowcaps whiten the upper part.
+void ridge(Canvas& c, double base, double height, double scale, uint32_t seed, const Ramp& ramp,
+           bool snowcaps);
+// Snow from the horizon down, bluish and darker far away, bright in front, with drifts.
+void snow_ground(Canvas& c, int horizon, uint32_t seed);
+// Trodden paths from a hub to every exit of the room.
+void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed);
+// Footprints of a walker or a bear along a line.
+void footprints(Canvas& c, Pt from, Pt to, int count, bool bear);
+
+void pine(Canvas& c, double x, double base, double height, uint32_t seed, bool outlined = true);
+void bare_tree(Canvas& c, double x, double base, double height, uint32_t seed);
+
+enum class Neckwear { none, scarf, tie };
+void snowman(Canvas& c, double x, double base, double scale, Neckwear neck, bool hat, Rgba accent,
+             bool mirrored = false);
+void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left,
+                bool eating = false);
+void robot_fishing(Canvas& c, double x, double base);
+void elf_with_staff(Canvas& c, double x, double base);
+void santa_at_desk(Canvas& c, double x, double base);
+
+// A log cabin seen from the front: walls, snowy roof, lit window(s), door, chimney.
+void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows);
+void smoke(Canvas& c, double x, double y, double height, uint32_t seed);
+void fish(Canvas& c, double x, double y, double len, bool smoked, bool facing_left);
+void flower(Canvas& c, int x, int y, Rgba petal);
+void star(Canvas& c, int x, int y, Rgba col, int size);
+
+// Wooden planks filling a rectangle (walls, floors, tables).
+void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
+            double lift = 0.0);
+// Rough rock filling a rectangle (cave walls, fireplaces).
+void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift = 0.0);
+
+}  // namespace mediagen
