@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "files/files.h"
 #include "mesh/mesh.h"
 #include "net/net.h"
 #include "runtime/random.h"
@@ -157,6 +158,9 @@ void engine_start(const char* name) {
   find_program_folder();
   // 14. archive handles by files/: spare then lookup, both paths empty, enabled = 1; then
   //     SETMEDIAARCHIVE(program folder, program folder)
+  e.spare_archive = create_media_archive();
+  e.archive = create_media_archive();
+  SETMEDIAARCHIVE(program_folder(), program_folder());
   // 15. CLEARFRAME (render/)
   // 16. timer marks: all three = renderer clock in ms (render/)
   // 17. present_frame, set_viewport(0, 0, 0, 0), screen size as SCREENDIMENSIONS (render/)
@@ -212,6 +216,8 @@ void engine_shutdown() {
   }
   // 8. archive handles by files/: spare then lookup; each: enabled = 1, its last extracted file
   //    removed, entries freed, paths cleared, deleted; pointers cleared
+  release_media_archive(e.spare_archive);
+  release_media_archive(e.archive);
 }
 
 void engine_end() {
