@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hw/board.h"
 #include "input/input.h"
 #include "files/files.h"
 #include "mesh/mesh.h"
@@ -102,11 +103,16 @@ const char* program_folder() {
   return g_program_folder;
 }
 
-int runtime_main(int argc, char** argv) {
+void build_command_line(int argc, char** argv) {
+  g_command_line = RtString();
   for (int i = 0; i < argc; ++i) {
     g_command_line += argv[i];
     g_command_line += " ";
   }
+}
+
+int runtime_main(int argc, char** argv) {
+  build_command_line(argc, argv);
   app_main(g_command_line.c_str());
   return 0;
 }
@@ -132,7 +138,10 @@ void app_main(const char* text) {
 
 void engine_start(const char* name) {
   Engine& e = engine();
-  // 1. exit handler: a plain exit anywhere takes the END path
+  // 1. exit handler: a plain exit anywhere takes the END path. The board is made first (when
+  //    no front-end installed one) so that it is destroyed after the handler has run: the
+  //    shutdown still talks to the devices through it.
+  hw::board();
   std::atexit(end_at_exit);
   // 2. renderer: created and set up by render/ (renderer_setup with screen_width, screen_height,
   //    0, frame_rate, renderer_option, renderer_mode as 0/1); prints "Extensions"

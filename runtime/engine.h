@@ -69,6 +69,8 @@ RtString& app_name();
 // Process entry of the runtime: builds the command-line text and runs app_main. The desktop
 // host calls it after installing its board; the console build's main() is this directly.
 int runtime_main(int argc, char** argv);
+// command_line = every argument, the program's own name included, each followed by one blank.
+void build_command_line(int argc, char** argv);
 void app_main(const char* command_line);
 void engine_start(const char* app_name);
 // The END path: shuts down, returns to the console menu program, exits with status 0.

@@ -1,0 +1,237 @@
+// The whole program as a process: a copy of the program folder is started from another working
+// directory, and its standard output, exit status and the console-menu hand-over are checked.
+// Other subsystems print their own lines between the runtime's, so the runtime's lines are
+// checked in order rather than as the whole output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stand-in for the console's menu program. The tests link it into a program folder as
+// "gp2xmenu"; started under that name, this executable records the arguments it was given in
+// "menu_started" (in its working directory) and leaves before any test runs.
+[[maybe_unused]] const bool menu_stand_in = [] {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (size_t at = 0; at < cmdline.size();) {
+    const size_t end = cmdline.find('\0', at);
+    args.push_back(cmdline.substr(at, end - at));
+    at = end == std::string::npos ? cmdline.size() : end + 1;
+  }
+  if (args.empty() || fs::path(args[0]).filename().string().rfind("gp2xmenu", 0) != 0) {
+    return false;
+  }
+  std::ofstream out("menu_started");
+  out << args.size();
+  for (const std::string& a : args) out << "|" << a;
+  out << "\n";
+  out.close();
+  std::puts("menu stand-in running");
+  std::fflush(stdout);
+  _exit(0);
+}();
+
+std::string bin_dir() {
+  const char* env = std::getenv("QUORVEX_BIN_DIR");
+  return env && *env ? env : QUORVEX_BIN_DIR;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+::testing::AssertionResult in_order(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& wanted) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    if (at < wanted.size() && line == wanted[at]) ++at;
+  }
+  if (at == wanted.size()) return ::testing::AssertionSuccess();
+  std::string all;
+  for (const std::string& line : lines) all += "  " + line + "\n";
+  return ::testing::AssertionFailure()
+         << "missing \"" << wanted[at] << "\" (line " << at << " of the expected order) in:\n"
+         << all;
+}
+
+std::string chdir_line(const std::string& folder, int ok) {
+  return "chdir(\"" + folder + "\") = " + std::to_string(ok);
+}
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  std::vector<std::string> lines;
+};
+
+// A copy of the program folder in a fresh temporary folder, run from a second one.
+class ProgramProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(bin_dir()) / "quorvex")) {
+      GTEST_SKIP() << "no program at " << bin_dir() << "/quorvex: build the quorvex target first";
+    }
+    char pattern[] = "/tmp/quorvex_process_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    folder_ = root_ / "bin";
+    fs::copy(bin_dir(), folder_, fs::copy_options::recursive);
+    fs::remove(folder_ / "quorvex.sav");
+    start_dir_ = root_ / "elsewhere";
+    fs::create_directory(start_dir_);
+    script_ = root_ / "empty.script";
+    std::ofstream(script_) << "# nothing to do: the run ends as by quit\n";
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  // Runs the program with the front-end options for an unattended run, then `args`; the
+  // environment's "_" is set to `underscore` (or removed when null).
+  RunResult run(const std::vector<std::string>& args, const char* underscore) {
+    std::vector<std::string> argv_text = {(folder_ / "quorvex").string(), "--headless", "--script",
+                                          script_.string()};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "_=", 2) != 0) env_text.push_back(*e);
+    }
+    if (underscore) env_text.push_back(std::string("_=") + underscore);
+    env_text.push_back("SDL_VIDEODRIVER=dummy");
+    env_text.push_back("SDL_AUDIODRIVER=dummy");
+    env_text.push_back("QUORVEX_SD=" + (root_ / "sd").string());
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path out_path = root_ / "stdout.txt";
+    // The child starts in start_dir_; posix_spawn has no portable chdir action, so the parent
+    // moves there around the spawn.
+    const fs::path saved = fs::current_path();
+    fs::current_path(start_dir_);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    fs::current_path(saved);
+    RunResult result;
+    if (rc != 0) {
+      ADD_FAILURE() << "spawn failed: " << std::strerror(rc);
+      return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.lines = lines_of(text.str());
+    return result;
+  }
+
+  std::string folder() const { return folder_.string(); }
+  std::string menu_chdir() const {
+    return chdir_line("/usr/gp2x", fs::is_directory("/usr/gp2x") ? 1 : 0);
+  }
+
+  fs::path root_, folder_, start_dir_, script_;
+};
+
+// Start and END with no menu program anywhere: both END runs (the END itself, then the exit
+// handler during its exit) print their lines, the last line is "exit", status 0.
+TEST_F(ProgramProcess, StartAndEndWithoutAMenuProgram) {
+  const RunResult r = run({}, nullptr);
+  EXPECT_EQ(r.status, 0);
+  const std::string exe_line = "exepath via /proc/ = " + (folder_ / "quorvex").string();
+  const std::string here = chdir_line(folder(), 1);
+  EXPECT_TRUE(
+      in_order(r.lines, {exe_line, here, "Init OK", "shutdown", exe_line, here, menu_chdir(),
+                         "exit", "shutdown", exe_line, here, menu_chdir(), "exit"}));
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "exit");
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Init OK"), 1);
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "shutdown"), 2);
+}
+
+// "_" as a shell sets it (this very program) is used without the /proc line; a stale one left
+// by another program is ignored and the folder still comes from /proc.
+TEST_F(ProgramProcess, UnderscoreOnlyWhenItNamesThisProgram) {
+  const std::string exe = (folder_ / "quorvex").string();
+  const std::string exe_line = "exepath via /proc/ = " + exe;
+  const std::string here = chdir_line(folder(), 1);
+
+  const RunResult trusted = run({}, exe.c_str());
+  EXPECT_EQ(trusted.status, 0);
+  EXPECT_TRUE(in_order(trusted.lines, {here, "Init OK", "shutdown", here, "exit"}));
+  EXPECT_EQ(std::count(trusted.lines.begin(), trusted.lines.end(), exe_line), 0);
+
+  for (const char* stale : {"/bin/sh", "/usr/bin/env", "../elsewhere/quorvex"}) {
+    SCOPED_TRACE(stale);
+    const RunResult r = run({}, stale);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(in_order(r.lines, {exe_line, here, "Init OK", "shutdown", exe_line, here, "exit"}));
+  }
+}
+
+// An executable "gp2xmenu" in the program folder replaces the program at END, started with
+// "gp2xmenu" as its one argument; nothing after the hand-over is printed by the program.
+TEST_F(ProgramProcess, MenuProgramInTheFolderIsStartedAtEnd) {
+  char self[PATH_MAX + 1];
+  ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
+  fs::create_symlink(self, folder_ / "gp2xmenu");
+  const RunResult r = run({}, nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(
+      in_order(r.lines, {"Init OK", "shutdown", chdir_line(folder(), 1), "menu stand-in running"}));
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 0);
+  std::ifstream started(folder_ / "menu_started");
+  std::string record;
+  std::getline(started, record);
+  EXPECT_EQ(record, "1|gp2xmenu");
+}
+
+// The menu names are tried in their order: "gp2xmenu.pge" comes first and is given the
+// argument "gp2xmenu.gpe".
+TEST_F(ProgramProcess, MenuNamesAreTriedInOrder) {
+  char self[PATH_MAX + 1];
+  ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
+  fs::create_symlink(self, folder_ / "gp2xmenu.pge");
+  fs::create_symlink(self, folder_ / "gp2xmenu");
+  const RunResult r = run({}, nullptr);
+  EXPECT_EQ(r.status, 0);
+  std::ifstream started(folder_ / "menu_started");
+  std::string record;
+  std::getline(started, record);
+  EXPECT_EQ(record, "1|gp2xmenu.gpe");
+}
+
+}  // namespace
