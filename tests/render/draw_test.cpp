@@ -1,0 +1,406 @@
+// Drawing commands, read back pixel by pixel from the back buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "render/render_fixture.h"
+
+using namespace render_test;
+
+namespace {
+
+// The blend formulas of the pixel functions, written out independently as the oracle.
+uint16_t translucent(uint16_t d, uint16_t s, uint32_t w) {
+  uint32_t out = 0;
+  for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu})
+    out |= ((((s & m) * w) >> 8) + (((d & m) * (256 - w)) >> 8)) & m;
+  return static_cast<uint16_t>(out);
+}
+uint16_t additive(uint16_t d, uint16_t s, uint32_t a) {
+  uint32_t out = 0;
+  for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) {
+    uint32_t t = (d & m) + (((s & m) * a) >> 8);
+    out |= t > m ? m : (t & m);
+  }
+  return static_cast<uint16_t>(out);
+}
+
+using Pixels = std::set<std::pair<int, int>>;
+Pixels lit_pixels() {
+  Pixels out;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (gp2x_video().back_virtual[y * 320 + x] != 0) out.insert({x, y});
+  return out;
+}
+
+using DrawTest = RenderTest;
+
+TEST_F(DrawTest, PlotLineFollowsBresenham) {
+  PLOTLINE(0, 0, 4, 2, 0xFFFFFF);
+  EXPECT_EQ(lit_pixels(), (Pixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
+  CLEARFRAME();
+  PLOTLINE(4, 2, 0, 0, 0xFFFFFF);  // the other way round: same count, own rounding
+  EXPECT_EQ(lit_pixels().size(), 5u);
+  CLEARFRAME();
+  PLOTLINE(7, 7, 7, 7, 0xFFFFFF);
+  EXPECT_EQ(lit_pixels(), (Pixels{{7, 7}}));
+  CLEARFRAME();
+  PLOTLINE(2, 0, 2, 3, 0xFFFFFF);  // steep
+  EXPECT_EQ(lit_pixels(), (Pixels{{2, 0}, {2, 1}, {2, 2}, {2, 3}}));
+  CLEARFRAME();
+  // Clipped to the screen only, pixel by pixel.
+  PLOTLINE(-2, 0, 1, 0, 0xFFFFFF);
+  EXPECT_EQ(lit_pixels(), (Pixels{{0, 0}, {1, 0}}));
+}
+
+TEST_F(DrawTest, FillBoxWithNegativeSizesExtendsLeftAndUp) {
+  struct Case {
+    double x, y, w, h;
+    int left, top, right, bottom;  // inclusive
+  };
+  const Case cases[] = {
+      {10, 10, -5, 3, 6, 10, 10, 12},
+      {10, 10, 5, -3, 10, 8, 14, 10},
+      {10, 10, -1, -1, 10, 10, 10, 10},
+      {-3, -3, 5, 5, 0, 0, 1, 1},  // clipped at the top-left
+      {318, 238, 10, 10, 318, 238, 319, 239},
+  };
+  for (const Case& c : cases) {
+    CLEARFRAME();
+    FILLBOX(c.x, c.y, c.w, c.h, 0xFFFFFF);
+    Pixels expected;
+    for (int y = c.top; y <= c.bottom; ++y)
+      for (int x = c.left; x <= c.right; ++x) expected.insert({x, y});
+    EXPECT_EQ(lit_pixels(), expected) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+  CLEARFRAME();
+  FILLBOX(5, 5, 0, 4, 0xFFFFFF);
+  EXPECT_TRUE(lit_pixels().empty());
+}
+
+// Sprites clipped at every edge of the screen and of a smaller viewport, plain (blitter) and
+// blended (software loop): the same pixels, each through its pixel function.
+TEST_F(DrawTest, SpritesClipAtEveryEdgeWithAndWithoutBlending) {
+  std::vector<uint16_t> values;
+  for (int i = 0; i < 12; ++i) values.push_back(static_cast<uint16_t>(0x1082 * (i + 1)));
+  make_sprite(3, 4, 3, values);
+  struct Case {
+    int vx, vy, vw, vh;  // viewport (0 = whole screen)
+    int x, y;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, -2, 5},      {0, 0, 0, 0, 318, 5},    {0, 0, 0, 0, 5, -1},
+      {0, 0, 0, 0, 5, 238},     {0, 0, 0, 0, -3, -2},    {0, 0, 0, 0, 319, 239},
+      {0, 0, 0, 0, -4, 0},      {0, 0, 0, 0, 320, 0},    {100, 50, 20, 10, -2, -1},
+      {100, 50, 20, 10, 18, 8}, {100, 50, 20, 10, 1, 1}, {310, 230, 50, 50, 8, 8},
+  };
+  for (double blend : {0.0, -1.0, 0.5}) {
+    for (const Case& c : cases) {
+      CLEARFRAME();
+      CLIPAREA(c.vx, c.vy, c.vw, c.vh);
+      BLENDLEVEL(blend);
+      PLACESPRITE(3, c.x, c.y);
+      BLENDLEVEL(0.0);
+      const Gp2xVideo& v = gp2x_video();
+      for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          uint16_t want = 0;
+          int sx = x - v.clip_x - c.x, sy = y - v.clip_y - c.y;
+          bool in_view = x >= v.clip_x && x < v.clip_x + v.clip_width && y >= v.clip_y &&
+                         y < v.clip_y + v.clip_height;
+          if (in_view && sx >= 0 && sx < 4 && sy >= 0 && sy < 3) {
+            uint16_t s = values[static_cast<size_t>(sy * 4 + sx)];
+            want = blend == 0.0 ? s : blend < 0 ? translucent(0, s, 255) : additive(0, s, 127);
+          }
+          ASSERT_EQ(pixel(x, y), want)
+              << "blend " << blend << " at " << c.x << "," << c.y << " pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(DrawTest, KeyedAndUnkeyedCopies) {
+  const uint16_t key = rgb565_from_colour(kDefaultSpriteKey);
+  const uint16_t bg = 0x1234;
+  // A sprite with transparent pixels: the blitter's keyed copy leaves the background there.
+  make_sprite(1, 3, 1, {0xAAAA, 0xBBBB, 0xCCCC}, {false, true, false});
+  ASSERT_TRUE(r->sprite_surfaces[1].has_key);
+  fill_screen(bg);
+  PLACESPRITE(1, 0, 0);
+  EXPECT_EQ(pixel(0, 0), 0xAAAA);
+  EXPECT_EQ(pixel(1, 0), bg);
+  EXPECT_EQ(pixel(2, 0), 0xCCCC);
+
+  // No transparent pixel, but one holds the key's value: copied whole by the plain blit...
+  make_sprite(2, 3, 1, {0xAAAA, key, 0xCCCC});
+  ASSERT_FALSE(r->sprite_surfaces[2].has_key);
+  fill_screen(bg);
+  PLACESPRITE(2, 0, 0);
+  EXPECT_EQ(pixel(1, 0), key);
+  // ...and skipped by the blended loop.
+  fill_screen(bg);
+  BLENDLEVEL(-1.0);
+  PLACESPRITE(2, 0, 0);
+  EXPECT_EQ(pixel(0, 0), translucent(bg, 0xAAAA, 255));
+  EXPECT_EQ(pixel(1, 0), bg);
+}
+
+TEST_F(DrawTest, TranslucentAndAdditiveAtHalf) {
+  const uint16_t gray = 0x8410;
+  struct Case {
+    double level;
+    uint32_t colour;
+    uint16_t want;
+  };
+  const Case cases[] = {
+      {-0.5, 0xFFFFFF, 0xBDF7},  // weight 127 of white over gray
+      {0.5, 0x808080, 0xBDF7},   // half of gray added to gray
+      {0.5, 0xFFFFFF, 0xFFFF},   // saturates each field
+      {-1.0, 0x000000, translucent(gray, 0, 255)},
+      {3.0, 0xFFFFFF, 0xFFFF},  // beyond 1 acts as 1
+  };
+  for (const Case& c : cases) {
+    fill_screen(gray);
+    BLENDLEVEL(c.level);
+    FILLBOX(1, 1, 2, 2, c.colour);
+    EXPECT_EQ(pixel(1, 1), c.want) << c.level;
+    EXPECT_EQ(pixel(2, 2), c.want) << c.level;
+    EXPECT_EQ(pixel(0, 0), gray);
+    BLENDLEVEL(0.0);
+  }
+  // The oracle agrees with the hand-worked value.
+  EXPECT_EQ(translucent(gray, 0xFFFF, 127), 0xBDF7);
+  EXPECT_EQ(additive(gray, gray, 127), 0xBDF7);
+}
+
+TEST_F(DrawTest, ReadPointAndPlotPoint) {
+  PLOTPOINT(3, 4, 0xFFFFFF);
+  EXPECT_EQ(READPOINT(3, 4), 16317688.0);  // R 248, G 252, B 248
+  EXPECT_EQ(READPOINT(-1, 0), 0.0);
+  EXPECT_EQ(READPOINT(320, 0), 0.0);
+  EXPECT_EQ(READPOINT(0, 240), 0.0);
+  PLOTPOINT(1, 1, 0x0000FF);  // red in the low byte
+  EXPECT_EQ(pixel(1, 1), 0xF800);
+  EXPECT_EQ(READPOINT(1, 1), 248.0);
+  // A point outside a smaller viewport but on the screen is drawn; one off the screen is not.
+  CLIPAREA(10, 10, 20, 20);
+  PLOTPOINT(25, 0, 0xFFFFFF);
+  EXPECT_EQ(pixel(35, 10), 0xFFFF);
+  PLOTPOINT(400, 0, 0xFFFFFF);
+  EXPECT_EQ(READPOINT(-7, -6), 16317688.0);  // screen 3, 4 through the viewport origin
+}
+
+TEST_F(DrawTest, ClipAreaRules) {
+  struct Case {
+    double x, y, w, h;
+    int cx, cy, cw, ch;
+  };
+  const Case cases[] = {
+      {-10, -10, 100, 100, 0, 0, 100, 100},
+      {300, 0, 100, 100, 300, 0, 20, 100},
+      {0, 0, 0, 0, 0, 0, 320, 240},
+      {10, 20, -5, 30, 10, 20, 310, 220},  // no size: the screen size, reduced at the edge
+      {320, 0, 10, 10, 320, 0, 0, 10},
+  };
+  for (const Case& c : cases) {
+    CLIPAREA(c.x, c.y, c.w, c.h);
+    const Gp2xVideo& v = gp2x_video();
+    EXPECT_EQ(v.clip_x, c.cx) << c.x;
+    EXPECT_EQ(v.clip_y, c.cy) << c.x;
+    EXPECT_EQ(v.clip_width, c.cw) << c.x;
+    EXPECT_EQ(v.clip_height, c.ch) << c.x;
+  }
+  // Everything is clipped away with an origin at the screen edge.
+  CLIPAREA(320, 0, 10, 10);
+  CLEARFRAME();
+  FILLBOX(0, 0, 5, 5, 0xFFFFFF);
+  make_sprite(4, 2, 2, {1, 2, 3, 4});
+  PLACESPRITE(4, 0, 0);
+  EXPECT_EQ(count_not(0), 0);
+}
+
+TEST_F(DrawTest, TurnSineIsExactAtTheQuarterTurns) {
+  auto fixed = [](float a) { return static_cast<int32_t>(turn_sine(a) * 65536.0f); };
+  EXPECT_EQ(fixed(0.0f), 0);
+  EXPECT_EQ(fixed(90.0f), 65536);
+  EXPECT_EQ(fixed(180.0f), 0);
+  EXPECT_EQ(fixed(360.0f), 0);
+  EXPECT_EQ(fixed(450.0f), 65536);
+  EXPECT_NEAR(turn_sine(30.0f), 0.5f, 0.002f);
+  EXPECT_NEAR(turn_sine(-90.0f), -1.0f, 0.0001f);
+  EXPECT_EQ(turn_sine(1e30f), turn_sine(1e30f));  // finishes, whatever the value
+}
+
+// A 6 x 4 sprite with a marker right of its centre, turned.
+TEST_F(DrawTest, TurnedSpritesAtZeroNinetyAndFullTurn) {
+  std::vector<uint16_t> values(24, 0x0841);
+  values[1 * 6 + 5] = 0xF800;  // marker: column 5, row 1
+  make_sprite(5, 6, 4, values);
+  const int x = 100, y = 100;
+  for (float angle : {0.0f, 360.0f}) {
+    CLEARFRAME();
+    PLACESPRITETURNED(5, x, y, angle);
+    // The picture lands at its place, at most one pixel off, and nothing else is drawn.
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy) {
+      for (int dx = -1; dx <= 1 && !found; ++dx) {
+        bool all = true;
+        for (int sy = 0; sy < 4 && all; ++sy)
+          for (int sx = 0; sx < 6 && all; ++sx)
+            all = pixel(x + sx + dx, y + sy + dy) == values[static_cast<size_t>(sy * 6 + sx)];
+        found = all;
+      }
+    }
+    EXPECT_TRUE(found) << angle;
+    EXPECT_EQ(count_not(0), 24) << angle;
+  }
+  // 90 degrees: anticlockwise on the screen, so the marker right of the centre goes above it.
+  CLEARFRAME();
+  PLACESPRITETURNED(5, x, y, 90.0);
+  EXPECT_EQ(count_not(0), 24);
+  int mx = -1, my = -1, top = 240, bottom = -1, left = 320, right = -1;
+  for (int py = 0; py < 240; ++py) {
+    for (int px = 0; px < 320; ++px) {
+      uint16_t p = pixel(px, py);
+      if (p == 0) continue;
+      if (p == 0xF800) mx = px, my = py;
+      top = std::min(top, py), bottom = std::max(bottom, py);
+      left = std::min(left, px), right = std::max(right, px);
+    }
+  }
+  EXPECT_EQ(right - left + 1, 4);  // the 6 x 4 picture stands 4 wide, 6 tall
+  EXPECT_EQ(bottom - top + 1, 6);
+  EXPECT_EQ(my, top);  // the marker's column 5 became the top row
+  EXPECT_EQ(mx, left + 1);
+}
+
+TEST_F(DrawTest, TurnedSurfaceIsATransparentFramedSquare) {
+  make_sprite(6, 10, 4, std::vector<uint16_t>(40, 0x07E0));
+  BlitSurface t;
+  turn_surface(t, r->sprite_surfaces[6], 0.0f);
+  ASSERT_NE(t.pixels, nullptr);
+  EXPECT_EQ(t.width, 14);  // 10 * 142 / 100
+  EXPECT_EQ(t.height, 14);
+  EXPECT_TRUE(t.has_key);
+  EXPECT_EQ(t.key, r->sprite_surfaces[6].key);
+  EXPECT_EQ(t.at(0, 0), t.key);
+  EXPECT_EQ(t.row_flags[0], 1);
+}
+
+// A width that does not divide 65,536: 65536 / 3 = 21845, so columns 0, 0, 1 are sampled.
+TEST_F(DrawTest, StretchWithAWidthThatDoesNotDivide65536) {
+  make_sprite(7, 3, 1, {0x1111, 0x2222, 0x3333});
+  PLACESPRITEZOOM(7, 10, 10, 1.0, 1.0);
+  EXPECT_EQ(pixel(10, 10), 0x1111);
+  EXPECT_EQ(pixel(11, 10), 0x1111);
+  EXPECT_EQ(pixel(12, 10), 0x2222);
+  EXPECT_EQ(pixel(13, 10), 0);
+  // Doubled about the centre: 6 wide starting 1.5 left of x (truncated toward zero).
+  CLEARFRAME();
+  PLACESPRITEZOOM(7, 10, 10, 2.0, 1.0);
+  EXPECT_EQ(pixel(8, 10), 0x1111);
+  EXPECT_EQ(pixel(13, 10), 0x3333);
+  EXPECT_EQ(pixel(14, 10), 0);
+  // Sized into corners given either way round.
+  CLEARFRAME();
+  PLACESPRITESIZED(7, 20, 20, -3, -1);
+  EXPECT_EQ(count_not(0), 3);
+  EXPECT_EQ(pixel(17, 19), 0x1111);
+}
+
+TEST_F(DrawTest, StretchSkipsTheKeyOnlyWhenTheSurfaceHasOne) {
+  const uint16_t key = rgb565_from_colour(kDefaultSpriteKey);
+  make_sprite(8, 2, 1, {key, 0x4444});
+  fill_screen(0x0101);
+  PLACESPRITESIZED(8, 0, 0, 2, 1);
+  EXPECT_EQ(pixel(0, 0), key);
+  make_sprite(8, 2, 1, {0x5555, 0x4444}, {true, false});
+  fill_screen(0x0101);
+  PLACESPRITESIZED(8, 0, 0, 4, 2);
+  EXPECT_EQ(pixel(0, 0), 0x0101);
+  EXPECT_EQ(pixel(3, 1), 0x4444);
+}
+
+TEST_F(DrawTest, SpritesTouch) {
+  make_sprite(10, 4, 4, std::vector<uint16_t>(16, 0x1111));
+  std::vector<bool> hole(16, false);
+  hole[0] = true;  // top-left pixel transparent
+  make_sprite(11, 4, 4, std::vector<uint16_t>(16, 0x2222), hole);
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 10, 4, 0), 0.0);  // edges touch only
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 10, 0, 4), 0.0);
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 10, 3, 3), 1.0);  // one pixel overlaps
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 11, 3, 3), 0.0);  // ...a transparent one
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 11, 2, 3), 1.0);
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 12, 0, 0), 0.0);     // an empty slot
+  EXPECT_EQ(SPRITESTOUCH(10, 0, 0, 70000, 0, 0), 0.0);  // no such slot
+}
+
+TEST_F(DrawTest, CaptureSpriteHalfOffScreen) {
+  fill_screen(0x3333);
+  CAPTURESPRITE(20, 300, 10, 40, 5);
+  const BlitSurface& s = r->sprite_surfaces[20];
+  ASSERT_NE(s.pixels, nullptr);
+  EXPECT_EQ(s.width, 40);
+  EXPECT_EQ(s.height, 5);
+  EXPECT_TRUE(s.has_key);
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(s.row_flags[y], 1);
+    EXPECT_EQ(s.at(19, y), 0x3333);
+    EXPECT_EQ(s.at(20, y), s.key);
+  }
+  EXPECT_EQ(r->sprite_width[20], 40);
+  // Drawn back, only the captured part shows.
+  CLEARFRAME();
+  PLACESPRITE(20, 0, 0);
+  EXPECT_EQ(count_not(0), 20 * 5);
+
+  // A negative width: the surface has the absolute width, the slot keeps the number given.
+  CAPTURESPRITE(21, 10, 10, -6, 2);
+  Number w = -1, h = -1;
+  SPRITEDIMENSIONS(21, w, h);
+  EXPECT_EQ(w, 6.0);
+  EXPECT_EQ(h, 2.0);
+  EXPECT_EQ(r->sprite_width[21], -6);
+  SPRITEDIMENSIONS(22, w, h);  // empty slot
+  EXPECT_EQ(w, 0.0);
+  EXPECT_EQ(h, 0.0);
+
+  // Wholly off the viewport: a size and no pixels; drawing it draws nothing.
+  CAPTURESPRITE(23, 400, 10, 8, 8);
+  EXPECT_EQ(r->sprite_surfaces[23].pixels, nullptr);
+  EXPECT_EQ(r->sprite_surfaces[23].width, 8);
+}
+
+TEST_F(DrawTest, SlotsOutsideTheTableDoNothing) {
+  Number w = 5, h = 5;
+  SPRITEDIMENSIONS(-1, w, h);
+  SPRITEDIMENSIONS(65536, w, h);
+  EXPECT_EQ(w, 5.0);
+  CAPTURESPRITE(65536, 0, 0, 4, 4);
+  PLACESPRITE(-1, 0, 0);
+  PLACESPRITETURNZOOM(1e12, 0, 0, 45, 2);
+  EXPECT_EQ(TRYLOADSPRITE("nothing.png", 65536), 0.0);
+  EXPECT_EQ(count_not(0), 0);
+}
+
+TEST_F(DrawTest, TurnZoomKeepsTheCentre) {
+  make_sprite(9, 4, 4, std::vector<uint16_t>(16, 0x7777));
+  PLACESPRITETURNZOOM(9, 50, 50, 0.0, 2.0);
+  // 8 x 8 about the sprite's centre (52, 52): columns 48..55.
+  int left = 320, right = -1, top = 240, bottom = -1;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (pixel(x, y) == 0x7777) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_NEAR((left + right) / 2.0, 52.0, 1.0);
+  EXPECT_NEAR((top + bottom) / 2.0, 52.0, 1.0);
+  EXPECT_NEAR(right - left + 1, 8, 1);
+}
+
+}  // namespace
