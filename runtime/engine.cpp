@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/files.h"
 #include "hw/board.h"
 #include "input/input.h"
-#include "files/files.h"
 #include "mesh/mesh.h"
 #include "net/net.h"
 #include "runtime/random.h"
@@ -68,6 +68,13 @@ void end_steps() {
   if (in_menu_folder) try_menu("gp2xmenu", "gp2xmenu");
   std::puts("exit");
   std::fflush(stdout);
+}
+
+void set_all_timer_marks(Number ms) {
+  TimerMarks& marks = engine().timer;
+  marks.current_frame = ms;
+  marks.previous_frame = ms;
+  marks.start = ms;
 }
 
 // The exit handler: the exit is already under way, so after the END steps it returns and lets
@@ -171,12 +178,14 @@ void engine_start(const char* name) {
   e.archive = create_media_archive();
   SETMEDIAARCHIVE(program_folder(), program_folder());
   // 15. CLEARFRAME (render/)
-  // 16. timer marks: all three = renderer clock in ms (render/)
+  // 16. timer marks: all three = the renderer clock in ms
+  set_all_timer_marks(renderer_clock_ms());
   // 17. present_frame, set_viewport(0, 0, 0, 0), screen size as SCREENDIMENSIONS (render/)
   // 18. FONTLOAD("", 0): the built-in font in slot 0 (render/)
   // 19. FONTLOAD("smalfont.bmp", 0); character size as FONTDIMENSIONS (render/)
   // 20. PRINTTEXT "Loading..." centred, then PRESENTFRAME (render/)
-  // 21. timer marks: all three = renderer clock in ms again (render/)
+  // 21. timer marks again, so the game's first frame does not count the start-up's loading
+  set_all_timer_marks(renderer_clock_ms());
   // 22. input device's pointer-visible flag = hide_pointer ? 0 : 1, written only if it differs
   // 23. done
   std::puts("Init OK");
