@@ -1,0 +1,279 @@
+// quorvex-tool as a user runs it: pack, list, extract and verify on real files, the exit
+// statuses and messages of its errors, and archives it makes read back by the engine's lookup.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/files.h"
+#include "files/files_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string tool_path() {
+  const char* dir = std::getenv("QUORVEX_BIN_DIR");
+  return std::string(dir && *dir ? dir : QUORVEX_BIN_DIR) + "/quorvex-tool";
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class QuorvexTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(tool_path())) {
+      FAIL() << tool_path() << " is missing: build the quorvex-tool target first";
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-tool-XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs the tool in the test folder with `args`; captures both output streams.
+  ToolRun run(const std::vector<std::string>& args) {
+    const fs::path out = dir_ / ".stdout";
+    const fs::path err = dir_ / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      freopen(out.c_str(), "wb", stdout);
+      freopen(err.c_str(), "wb", stderr);
+      std::vector<char*> argv;
+      const std::string tool = tool_path();
+      argv.push_back(const_cast<char*>(tool.c_str()));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ToolRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    const Bytes o = read_bytes(out);
+    const Bytes e = read_bytes(err);
+    r.out.assign(o.begin(), o.end());
+    r.err.assign(e.begin(), e.end());
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(QuorvexTool, PacksListsVerifiesAndExtractsSmallFiles) {
+  fs::create_directory(dir_ / "media");
+  write_text(dir_ / "media/n_menu.png", std::string(400, 'm'));
+  write_text(dir_ / "media/Readme.TXT", "hello");
+  write_text(dir_ / "empty.bin", "");
+
+  ToolRun r = run({"pack", "game.sbx", "media/n_menu.png", "media/Readme.TXT", "empty.bin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const Bytes first = read_bytes(dir_ / "game.sbx");
+  ASSERT_EQ(run({"pack", "again.sbx", "media/n_menu.png", "media/Readme.TXT", "empty.bin"}).status,
+            0);
+  EXPECT_EQ(read_bytes(dir_ / "again.sbx"), first) << "same inputs, same bytes";
+
+  r = run({"list", "game.sbx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NAME            OFFSET     PACKED   UNPACKED\n"
+            "n_menu.png           0         34        400\n"
+            "Readme.TXT          34         13          5\n"
+            "empty.bin           47          7          0\n"
+            "3 members; directory offset 54 (offsets count from the start)\n");
+
+  r = run({"verify", "game.sbx"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("game.sbx: 3 members, all ok"), std::string::npos) << r.out;
+
+  r = run({"extract", "game.sbx", "grafica/README.txt", "copy.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_bytes(dir_ / "copy.txt"), Bytes({'h', 'e', 'l', 'l', 'o'}));
+  r = run({"extract", "game.sbx", "N_MENU.PNG"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_bytes(dir_ / "n_menu.png"), read_bytes(dir_ / "media/n_menu.png"));
+
+  r = run({"extract", "game.sbx", "n_menu.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("n_menu.png already exists (add --force to replace it)"), std::string::npos);
+  EXPECT_EQ(run({"extract", "--force", "game.sbx", "n_menu.png"}).status, 0);
+  r = run({"extract", "game.sbx", "nothing.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex-tool: no member named 'nothing.png' in game.sbx\n");
+}
+
+TEST_F(QuorvexTool, FromEndArchivesListNegativeOffsets) {
+  write_text(dir_ / "a.txt", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+  ToolRun r = run({"pack", "--from-end", "end.sbx", "a.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"list", "end.sbx"});
+  ASSERT_EQ(r.status, 0);
+  const auto size = static_cast<long>(fs::file_size(dir_ / "end.sbx"));
+  EXPECT_NE(r.out.find("\na.txt         " + std::to_string(-size) + " "), std::string::npos)
+      << "the first member starts the file: " << r.out;
+  EXPECT_NE(r.out.find("(offsets count from the end)"), std::string::npos);
+  EXPECT_EQ(run({"verify", "end.sbx"}).status, 0);
+}
+
+// A folder of real pictures, packed as a game author would, then looked up by the engine.
+TEST_F(QuorvexTool, RealFilesRoundTripThroughTheEngineLookup) {
+  const fs::path suite = fs::path(QUORVEX_SHARED_DATA) / "pngsuite";
+  if (!fs::is_directory(suite)) GTEST_SKIP() << suite << " is not there";
+  std::vector<std::string> args = {"pack", "pictures.sbx"};
+  std::vector<fs::path> pictures;
+  for (const auto& e : fs::directory_iterator(suite)) {
+    if (e.path().extension() == ".png") pictures.push_back(e.path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_FALSE(pictures.empty());
+  for (const fs::path& p : pictures) args.push_back(p.string());
+  for (bool from_end : {false, true}) {
+    SCOPED_TRACE(from_end ? "from the end" : "from the start");
+    std::vector<std::string> a = args;
+    if (from_end) a.insert(a.begin() + 1, "--from-end");
+    ToolRun r = run(a);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"verify", "pictures.sbx"});
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    fs::create_directory(dir_ / "sd");
+    files_test::use_sd_folder((dir_ / "sd").string() + "/");
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir_);
+    MediaArchive* handle = create_media_archive();
+    set_media_archive(*handle, "pictures.sbx");
+    for (const fs::path& p : pictures) {
+      const std::string upper = "grafica/" + [&] {
+        std::string n = p.filename().string();
+        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return n;
+      }();
+      RtString path;
+      testing::internal::CaptureStdout();
+      const bool found = media_open(handle, upper.c_str(), path);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(found) << upper << "\n" << printed;
+      EXPECT_EQ(read_bytes(path.c_str()), read_bytes(p)) << p;
+    }
+    release_media_archive(handle);
+    fs::current_path(old_cwd);
+    EXPECT_TRUE(fs::is_empty(dir_ / "sd")) << "releasing the handle removed the last copy";
+  }
+}
+
+TEST_F(QuorvexTool, ErrorsSayWhatIsWrongAndFailWithAStatus) {
+  write_text(dir_ / "a.png", "a");
+  fs::create_directory(dir_ / "other");
+  write_text(dir_ / "other/A.PNG", "A");
+  write_text(dir_ / "old.sbx", "keep me");
+
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // expected in standard error
+  };
+  const Case cases[] = {
+      {"no command", {}, 2, "Usage: quorvex-tool COMMAND"},
+      {"unknown command", {"unpack"}, 2, "unknown command 'unpack'"},
+      {"pack without files", {"pack", "x.sbx"}, 2, "missing FILE to pack"},
+      {"unknown option", {"pack", "--fast", "x.sbx", "a.png"}, 2, "unknown option '--fast'"},
+      {"duplicate names, letter case ignored",
+       {"pack", "old.sbx", "a.png", "other/A.PNG"},
+       1,
+       "duplicate member name (letter case ignored): 'a.png' and 'A.PNG'"},
+      {"unreadable input",
+       {"pack", "old.sbx", "a.png", "missing.png"},
+       1,
+       "cannot read missing.png: No such file or directory"},
+      {"a folder as input",
+       {"pack", "old.sbx", "other"},
+       1,
+       "cannot read other: not a regular file"},
+      {"list of a missing archive", {"list", "none.sbx"}, 1, "cannot open none.sbx"},
+      {"list of something else", {"list", "a.png"}, 1, "a.png is too short to be a media archive"},
+      {"verify of something else",
+       {"verify", "old.sbx"},
+       1,
+       "old.sbx is not a media archive (its last 7 bytes do not start with 'sbX')"},
+      {"extract without a name",
+       {"extract", "old.sbx"},
+       2,
+       "give ARCHIVE, NAME and optionally OUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ToolRun r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_bytes(dir_ / "old.sbx"), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}))
+      << "a failed pack leaves the archive alone";
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+        << "no temporary file is left behind";
+  }
+}
+
+TEST_F(QuorvexTool, VerifyFindsDamage) {
+  write_text(dir_ / "a.txt", std::string(3000, 'a') + std::string(3000, 'b'));
+  write_text(dir_ / "b.txt", "bbbb");
+  ASSERT_EQ(run({"pack", "good.sbx", "a.txt", "b.txt"}).status, 0);
+  Bytes bytes = read_bytes(dir_ / "good.sbx");
+  for (size_t i = 8; i < 20; ++i) bytes[i] ^= 0xA5;  // inside a.txt's stream
+  std::ofstream(dir_ / "bad.sbx", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const ToolRun r = run({"verify", "bad.sbx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("FAILED a.txt: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ok     b.txt (4 bytes)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bad.sbx: 2 members, 1 problem"), std::string::npos) << r.out;
+  EXPECT_EQ(run({"extract", "bad.sbx", "a.txt", "-"}).status, 1);
+}
+
+TEST_F(QuorvexTool, HelpExplainsEveryCommand) {
+  ToolRun r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* usage :
+       {"quorvex-tool pack [--from-end] ARCHIVE FILE...", "quorvex-tool list ARCHIVE",
+        "quorvex-tool extract [--force] ARCHIVE NAME [OUT]", "quorvex-tool verify ARCHIVE"}) {
+    EXPECT_NE(r.out.find(usage), std::string::npos) << usage;
+  }
+  r = run({"extract", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: quorvex-tool extract", 0), 0u);
+  EXPECT_EQ(run({"help", "list"}).status, 0);
+}
+
+}  // namespace
