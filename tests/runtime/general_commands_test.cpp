@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "hw/board.h"
+#include "render/render.h"
 #include "runtime/engine.h"
 #include "runtime/general_commands.h"
 
@@ -117,6 +118,22 @@ TEST(GeneralCommands, RunCommandLineWithoutWaitReturnsBeforeTheCommandEnds) {
   EXPECT_EQ(status, 0.0);  // the shell's own status: it only started the command
   EXPECT_TRUE(wait_for_file(marker)) << "the background command never ran";
   std::filesystem::remove(marker);
+}
+
+// The renderer's mode flag is cleared only while the shell runs: set or clear, it is what it
+// was afterwards.
+TEST(GeneralCommands, RunCommandLineRestoresTheRendererModeFlag) {
+  auto* r = new OpenGLRainbows();
+  engine().renderer = r;
+  Number status = -1;
+  for (bool mode : {true, false}) {
+    r->mode_flag = mode;
+    RUNCOMMANDLINE("test -n \"$QUORVEX_NO_SUCH_VARIABLE\"", 1, status);
+    EXPECT_EQ(r->mode_flag, mode);
+    EXPECT_NE(status, 0.0);
+  }
+  engine().renderer = nullptr;
+  delete r;
 }
 
 // The child writes its standard output into standard error so the death test can match it.
