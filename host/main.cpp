@@ -1,8 +1,113 @@
-// Desktop entry: installs the emulated board, then hands the command line to the runtime.
+// Desktop entry: takes out the front-end options, checks the script, installs the emulated board
+// with its front-end (window or headless), then hands what is left of the command line to the
+// runtime's entry, which never returns (every way out is the END path).
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/recorder.h"
+#include "host/script.h"
+#include "host/window.h"
 #include "hw/board.h"
+#include "hw/emulated_board.h"
 #include "runtime/engine.h"
 
+// The runtime's entry calls the game's main program, but the engine library comes after the
+// game on the link line; naming it here makes the linker take the game in first.
+extern void (*const quorvex_game_entry)();
+void (*const quorvex_game_entry)() = &game_main;
+
+namespace {
+
+// The front-end lives until the process ends: the END path exits from inside its calls.
+host::WindowFrontend* g_window = nullptr;
+
+void finish_recording_at_exit() {
+  if (g_window) g_window->finish_recording();
+}
+
+std::string current_folder() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer)) return buffer;
+  return std::string();
+}
+
+std::string program_name(const char* argv0) {
+  std::string name = argv0 ? argv0 : "quorvex";
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  hw::install_board(hw::make_default_board());
-  return runtime_main(argc, argv);
+  const std::string start_folder = current_folder();
+  const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+
+  host::HostOptions options;
+  std::string error;
+  if (!host::parse_options(argc, argv, start_folder, options, error)) {
+    std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error.c_str(),
+                 host::usage_text(name).c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(host::usage_text(name).c_str(), stdout);
+    return 0;
+  }
+
+  std::vector<host::ScriptCommand> script;
+  if (!options.script_path.empty() &&
+      !host::load_script(options.script_path, start_folder, script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+
+  hw::EmulatedOptions board_options;
+  board_options.model = options.model;
+  board_options.clock = hw::ClockMode::Virtual;
+  auto board = std::make_unique<hw::EmulatedBoard>(board_options);
+
+  if (options.headless) {
+    auto* frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
+    board->set_frontend(frontend);
+  } else {
+    host::Recorder* recorder = nullptr;
+    if (!options.record_path.empty()) {
+      recorder = new host::Recorder();
+      if (!recorder->open(options.record_path, options.model, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return 2;
+      }
+    }
+    host::WindowSettings settings;
+    settings.scale = options.scale;
+    settings.fullscreen = options.fullscreen;
+    settings.model = options.model;
+    settings.shot_folder = start_folder;
+    g_window = new host::WindowFrontend(*board, settings, recorder, [] { engine_end(); });
+    if (!g_window->open(error)) {
+      std::fprintf(stderr,
+                   "%s: %s\nWithout a display, play a script headless: %s --headless --script "
+                   "FILE\n",
+                   name.c_str(), error.c_str(), name.c_str());
+      return 1;
+    }
+    // Runs after the engine's own exit handler, which the engine start registers later.
+    std::atexit(finish_recording_at_exit);
+    board->set_frontend(g_window);
+  }
+  hw::install_board(std::move(board));
+
+  std::vector<char*> args;
+  for (std::string& a : options.remaining) args.push_back(a.data());
+  args.push_back(nullptr);
+  return runtime_main(int(args.size()) - 1, args.data());
 }

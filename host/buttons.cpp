@@ -1,0 +1,110 @@
+// Button names, bits and the keyboard table of the desktop front-ends.
+#include "host/buttons.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host {
+
+namespace {
+
+struct NamedBit {
+  const char* name;
+  uint32_t bit;
+};
+
+constexpr NamedBit kNames[] = {
+    {"UP", hw::kButtonUp},
+    {"UPLEFT", hw::kButtonUpLeft},
+    {"LEFT", hw::kButtonLeft},
+    {"DOWNLEFT", hw::kButtonDownLeft},
+    {"DOWN", hw::kButtonDown},
+    {"DOWNRIGHT", hw::kButtonDownRight},
+    {"RIGHT", hw::kButtonRight},
+    {"UPRIGHT", hw::kButtonUpRight},
+    {"START", hw::kButtonStart},
+    {"SELECT", hw::kButtonSelect},
+    {"L", hw::kButtonL},
+    {"R", hw::kButtonR},
+    {"A", hw::kButtonA},
+    {"B", hw::kButtonB},
+    {"X", hw::kButtonX},
+    {"Y", hw::kButtonY},
+    {"VOLDOWN", hw::kButtonVolDown},
+    {"VOLUP", hw::kButtonVolUp},
+    {"PUSH", hw::kButtonPush},
+};
+
+bool same_ignoring_case(std::string_view a, const char* b) {
+  std::string_view bv(b);
+  if (a.size() != bv.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(bv[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t button_bit_from_name(std::string_view name) {
+  for (const NamedBit& n : kNames) {
+    if (same_ignoring_case(name, n.name)) return n.bit;
+  }
+  return 0;
+}
+
+const char* button_name(uint32_t bit) {
+  for (const NamedBit& n : kNames) {
+    if (n.bit == bit) return n.name;
+  }
+  return nullptr;
+}
+
+const std::vector<KeyBinding>& key_bindings() {
+  static const std::vector<KeyBinding> table = {
+      {SDL_SCANCODE_UP, hw::kButtonUp, "Up arrow", "stick up"},
+      {SDL_SCANCODE_DOWN, hw::kButtonDown, "Down arrow", "stick down"},
+      {SDL_SCANCODE_LEFT, hw::kButtonLeft, "Left arrow", "stick left"},
+      {SDL_SCANCODE_RIGHT, hw::kButtonRight, "Right arrow", "stick right"},
+      {SDL_SCANCODE_RETURN, hw::kButtonStart, "Enter", "START"},
+      {SDL_SCANCODE_KP_ENTER, hw::kButtonStart, "Keypad Enter", "START"},
+      {SDL_SCANCODE_TAB, hw::kButtonSelect, "Tab", "SELECT"},
+      {SDL_SCANCODE_LSHIFT, hw::kButtonL, "Left Shift", "L"},
+      {SDL_SCANCODE_RSHIFT, hw::kButtonR, "Right Shift", "R"},
+      {SDL_SCANCODE_A, hw::kButtonA, "A", "A"},
+      {SDL_SCANCODE_Z, hw::kButtonA, "Z", "A"},
+      {SDL_SCANCODE_D, hw::kButtonB, "D", "B"},
+      {SDL_SCANCODE_X, hw::kButtonB, "X", "B"},
+      {SDL_SCANCODE_LCTRL, hw::kButtonX, "Left Ctrl", "X"},
+      {SDL_SCANCODE_S, hw::kButtonX, "S", "X"},
+      {SDL_SCANCODE_W, hw::kButtonY, "W", "Y"},
+      {SDL_SCANCODE_CAPSLOCK, hw::kButtonY, "Caps Lock", "Y"},
+      {SDL_SCANCODE_PAGEDOWN, hw::kButtonVolDown, "Page Down", "volume down"},
+      {SDL_SCANCODE_PAGEUP, hw::kButtonVolUp, "Page Up", "volume up"},
+      {SDL_SCANCODE_SPACE, hw::kButtonPush, "Space", "stick push"},
+      {SDL_SCANCODE_ESCAPE, hw::kButtonVolDown | hw::kButtonVolUp, "Escape",
+       "both volume buttons (ends the program)"},
+  };
+  return table;
+}
+
+uint32_t buttons_from_keys(const std::vector<SDL_Scancode>& held) {
+  uint32_t word = 0;
+  for (const KeyBinding& b : key_bindings()) {
+    if (std::find(held.begin(), held.end(), b.key) != held.end()) word |= b.bits;
+  }
+  // Fold the arrows into one stick position.
+  const int dx = ((word & hw::kButtonRight) ? 1 : 0) - ((word & hw::kButtonLeft) ? 1 : 0);
+  const int dy = ((word & hw::kButtonDown) ? 1 : 0) - ((word & hw::kButtonUp) ? 1 : 0);
+  word &= ~kStickBits;
+  static constexpr uint32_t kStick[3][3] = {
+      {hw::kButtonUpLeft, hw::kButtonUp, hw::kButtonUpRight},
+      {hw::kButtonLeft, 0, hw::kButtonRight},
+      {hw::kButtonDownLeft, hw::kButtonDown, hw::kButtonDownRight},
+  };
+  return word | kStick[dy + 1][dx + 1];
+}
+
+}  // namespace host

@@ -1,0 +1,278 @@
+// The SDL2 window: picture out, keyboard and mouse in, the virtual clock held to the wall clock.
+#include "host/window.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "host/buttons.h"
+#include "host/options.h"
+#include "host/png_writer.h"
+
+namespace host {
+
+namespace {
+
+int64_t monotonic_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void sleep_for_us(int64_t us) {
+  timespec ts{time_t(us / 1000000), long(us % 1000000) * 1000};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Ahead of the wall clock by more than this, the window sleeps; behind by more than the second
+// figure (a slow machine, a debugger stop), it stops trying to catch up.
+constexpr int64_t kAheadSlackUs = 2000;
+constexpr int64_t kBehindLimitUs = 250000;
+// Event pumping at the device reads of a busy loop: at most once a millisecond.
+constexpr int64_t kPumpIntervalUs = 1000;
+
+}  // namespace
+
+WindowFrontend::WindowFrontend(hw::EmulatedBoard& board, WindowSettings settings,
+                               Recorder* recorder, std::function<void()> end)
+    : board_(board),
+      settings_(std::move(settings)),
+      end_(std::move(end)),
+      live_(board.now_us(), recorder),
+      frame_(size_t(hw::kScreenWidth) * hw::kScreenHeight, 0),
+      start_us_(board.now_us()) {}
+
+WindowFrontend::~WindowFrontend() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool WindowFrontend::open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const Uint32 flags = settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             hw::kScreenWidth * settings_.scale,
+                             hw::kScreenHeight * settings_.scale, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                               hw::kScreenWidth, hw::kScreenHeight);
+  if (!texture_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  real_base_us_ = monotonic_us();
+  draw();
+  return true;
+}
+
+void WindowFrontend::draw() {
+  if (!renderer_) return;
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), hw::kScreenWidth * 2);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const Viewport v = fit_viewport(w, h, fullscreen ? 0 : settings_.scale);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst{v.x, v.y, v.width, v.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontend::present(const uint16_t* rgb565, int width, int height) {
+  ++frames_;
+  if (rgb565 && width == hw::kScreenWidth && height == hw::kScreenHeight) {
+    std::copy(rgb565, rgb565 + frame_.size(), frame_.begin());
+  }
+  draw();
+  pump_events();
+  hold_to_real_time();
+}
+
+void WindowFrontend::poll(hw::EmulatedInput& input) {
+  const int64_t now = monotonic_us();
+  if (now - last_pump_us_ >= kPumpIntervalUs) {
+    last_pump_us_ = now;
+    pump_events();
+  }
+  hold_to_real_time();
+  apply_due();
+  const InputState& s = live_.applied();
+  input.buttons = s.buttons;
+  input.pen_down = s.pen_down;
+  if (s.pen_down) hw::raw_from_screen(s.x, s.y, input.raw_x, input.raw_y);
+}
+
+// Sleeps while the virtual clock runs ahead of the wall clock. Sleeping long (the program asked
+// for a long sleep) goes in short steps so the window keeps answering.
+void WindowFrontend::hold_to_real_time() {
+  for (;;) {
+    const int64_t virt = board_.now_us() - start_us_;
+    const int64_t real = monotonic_us() - real_base_us_;
+    if (real > virt + kBehindLimitUs) {
+      real_base_us_ = monotonic_us() - virt;
+      return;
+    }
+    if (virt <= real + kAheadSlackUs) return;
+    sleep_for_us(std::min<int64_t>(virt - real, 50000));
+    pump_events();
+  }
+}
+
+void WindowFrontend::pump_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle_event(e);
+}
+
+void WindowFrontend::queue_input() {
+  InputState s = live_.timeline().latest();
+  s.buttons = buttons_from_keys(held_);
+  s.pen_down = mouse_down_;
+  if (mouse_down_) {
+    s.x = mouse_x_;
+    s.y = mouse_y_;
+  }
+  live_.timeline().push_state(s, board_.now_us());
+}
+
+void WindowFrontend::handle_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      live_.timeline().push_quit(board_.now_us());
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      const SDL_Scancode key = e.key.keysym.scancode;
+      if (e.type == SDL_KEYDOWN && key == SDL_SCANCODE_F11) {
+        toggle_fullscreen();
+        break;
+      }
+      if (e.type == SDL_KEYDOWN && key == SDL_SCANCODE_F12) {
+        live_.timeline().push_shot(std::string(), board_.now_us());
+        break;
+      }
+      auto it = std::find(held_.begin(), held_.end(), key);
+      if (e.type == SDL_KEYDOWN && it == held_.end()) held_.push_back(key);
+      if (e.type == SDL_KEYUP && it != held_.end()) held_.erase(it);
+      queue_input();
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+      if (settings_.model != hw::Model::F200) break;  // the F100 has no touch screen
+      if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+      const Viewport v = fit_viewport(w, h, fullscreen ? 0 : settings_.scale);
+      const int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+      const int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+      int sx = 0, sy = 0;
+      const bool inside = window_to_screen(v, wx, wy, sx, sy);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (!inside) break;  // a click on the border touches nothing
+        mouse_down_ = true;
+      } else if (e.type == SDL_MOUSEBUTTONUP) {
+        if (!mouse_down_) break;
+        mouse_down_ = false;
+      } else if (!mouse_down_) {
+        break;
+      }
+      // A drag off the picture holds the stylus on its edge.
+      mouse_x_ = sx;
+      mouse_y_ = sy;
+      queue_input();
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys released while another window has the focus never reach us: let go of all.
+        held_.clear();
+        mouse_down_ = false;
+        queue_input();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        draw();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::toggle_fullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen) {
+    SDL_SetWindowSize(window_, hw::kScreenWidth * settings_.scale,
+                      hw::kScreenHeight * settings_.scale);
+  }
+  draw();
+}
+
+std::string WindowFrontend::next_shot_name() const {
+  char base[64];
+  std::snprintf(base, sizeof base, "quorvex-%06llu", static_cast<unsigned long long>(frames_));
+  std::string name = std::string(base) + ".png";
+  // Never overwrite an earlier screenshot (of an earlier session).
+  for (int n = 2; file_exists(absolute_path(settings_.shot_folder, name)); ++n) {
+    name = std::string(base) + "-" + std::to_string(n) + ".png";
+  }
+  return name;
+}
+
+void WindowFrontend::save_shot(const std::string& name) {
+  const std::string path = absolute_path(settings_.shot_folder, name);
+  std::string error;
+  if (write_png_rgb565(path, frame_.data(), hw::kScreenWidth, hw::kScreenHeight, hw::kScreenWidth,
+                       error)) {
+    std::fprintf(stderr, "quorvex: screenshot %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "quorvex: screenshot %s: %s\n", path.c_str(), error.c_str());
+  }
+}
+
+// Input whose sixtieth has come reaches the engine now, and goes into the recording.
+void WindowFrontend::apply_due() {
+  if (ending_) return;
+  const bool quit = live_.apply_due(board_.now_us(), [this] {
+    const std::string name = next_shot_name();
+    save_shot(name);
+    return name;
+  });
+  if (quit) {
+    ending_ = true;
+    SDL_HideWindow(window_);
+    if (end_) end_();
+  }
+}
+
+void WindowFrontend::finish_recording() {
+  live_.finish(board_.now_us());
+}
+
+}  // namespace host
