@@ -225,6 +225,20 @@ Canvas Canvas::crop(int x, int y, int w, int h) const {
   return out;
 }
 
+Canvas Canvas::trimmed(int margin) const {
+  int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x)
+      if (px_[size_t(y) * w_ + x].a != 0) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return Canvas(2 * margin + 1, 2 * margin + 1);
+  return crop(x0 - margin, y0 - margin, x1 - x0 + 1 + 2 * margin, y1 - y0 + 1 + 2 * margin);
+}
+
 void Canvas::text(int x, int y, const std::string& s, Rgba c, int scale) {
   for (size_t k = 0; k < s.size(); ++k) {
     const uint8_t* rows = glyph_rows(static_cast<unsigned char>(s[k]));

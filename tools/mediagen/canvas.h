@@ -102,6 +102,9 @@ class Canvas {
   void outline(Rgba c);
   // Cuts a rectangle out as a new canvas.
   Canvas crop(int x, int y, int w, int h) const;
+  // The smallest canvas holding every non-transparent pixel, with `margin` clear pixels
+  // around it: sprites stay transparent on all sides however their parts were placed.
+  Canvas trimmed(int margin) const;
 
   // The game's pixel font: each font pixel becomes a scale x scale block.
   void text(int x, int y, const std::string& s, Rgba c, int scale = 1);

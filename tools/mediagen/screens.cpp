@@ -225,9 +225,9 @@ Canvas ending_screen() {
 
 Canvas sleigh_sprite() {
   // Santa flying home in his sleigh behind a red-nosed reindeer, licence in hand.
-  Canvas L(170, 64);
+  Canvas L(186, 84);
   // Reindeer, leaping to the left.
-  const double rx = 30, ry = 34;
+  const double rx = 34, ry = 48;
   const Ramp hide{pal::wood1, pal::wood2, pal::wood3, pal::wood4};
   L.thick_line(rx - 8, ry + 4, rx - 18, ry + 14, 3, pal::wood2);  // front legs
   L.thick_line(rx - 4, ry + 5, rx - 12, ry + 16, 3, pal::wood1);
@@ -247,7 +247,7 @@ Canvas sleigh_sprite() {
   L.rect(int(rx - 12), int(ry - 7), 8, 2, pal::red1);  // harness collar
   L.set(int(rx - 8), int(ry - 5), pal::gold3);
   // Sleigh body: a curved red tub with gold trim, on curling runners.
-  const double sx = 110, sy = 40;
+  const double sx = 114, sy = 56;
   L.poly({{sx - 36, sy - 16},
           {sx + 26, sy - 16},
           {sx + 38, sy - 30},
@@ -290,7 +290,7 @@ Canvas sleigh_sprite() {
   L.outline(pal::ink);
   // A trail of sparkles behind the sleigh.
   for (int k = 0; k < 6; ++k) star(L, int(sx + 52 + k * 2), int(sy - 6 + k * 3), pal::gold3, k % 2);
-  return L;
+  return L.trimmed(1);
 }
 
 Canvas credits_sprite() {
