@@ -10,10 +10,13 @@
 #include "runtime/engine.h"
 #include "runtime/rt_array.h"
 
+namespace rt_detail {
+char shared_empty_text[1] = {0};
+}  // namespace rt_detail
+
 namespace {
 
-// The one shared empty text: never written, never freed.
-char shared_empty[1] = {0};
+char* const shared_empty = rt_detail::shared_empty_text;
 
 constexpr uint32_t kStep = 512;
 
@@ -24,8 +27,6 @@ uint32_t raw_length(const char* text) {
 }
 
 }  // namespace
-
-RtString::RtString() : data_(shared_empty), capacity_(0), length_(0) {}
 
 RtString::RtString(const char* text) : RtString() {
   assign_bytes(text, raw_length(text));

@@ -11,9 +11,16 @@
 template <typename T>
 class RtArray;
 
+namespace rt_detail {
+// The one shared empty text: never written, never freed.
+extern char shared_empty_text[1];
+}  // namespace rt_detail
+
 class RtString {
  public:
-  RtString();
+  // Constant-initialised, so a global text is valid before any static initialiser runs, in
+  // whatever order the game's files are initialised.
+  constexpr RtString() : data_(rt_detail::shared_empty_text), capacity_(0), length_(0) {}
   RtString(const char* text);  // NOLINT: literals convert implicitly, as in the game language
   RtString(const RtString& other);
   RtString(RtString&& other) noexcept;

@@ -11,6 +11,18 @@
 
 namespace {
 
+// Globals of the game are valid before any static initialiser runs.
+constinit RtString global_text;
+constinit RtArray<Number> global_numbers;
+constinit RtArray<RtString> global_texts;
+
+TEST(RtString, GlobalsStartEmptyWithoutAnInitialiser) {
+  EXPECT_EQ(global_text.length(), 0u);
+  EXPECT_STREQ(global_text.c_str(), "");
+  EXPECT_EQ(global_numbers.data, nullptr);
+  EXPECT_EQ(global_texts.dims, 0);
+}
+
 TEST(RtString, DefaultIsTheSharedEmptyText) {
   RtString a, b;
   EXPECT_EQ(a.length(), 0u);
