@@ -1,10 +1,14 @@
 // The random generator: the generation step against the algorithm's published output, the
 // engine's seeding, and RANDOMINT's range.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "runtime/engine.h"
 #include "runtime/general_commands.h"
 #include "runtime/random.h"
 
@@ -108,4 +112,27 @@ TEST(GeneralRandom, RandomIntAtTheTopOfTheRangeGivesTheWholeWord) {
     }
   }
   EXPECT_TRUE(above_31_bits);
+}
+
+// The engine start seeds from the clock; at any present-day time that is the saturated seed,
+// so a program's first draws are always these.
+TEST(GeneralRandomDeathTest, EngineStartSeedsForARepeatableSequence) {
+  IsaacState expected;
+  isaac_seed(expected, 2147483647);
+  std::string pattern = "draws";
+  for (int i = 0; i < 3; ++i) {
+    isaac_generate(expected);
+    pattern += " " + std::to_string(expected.r[0] % 1000001u);
+  }
+  EXPECT_EXIT(
+      {
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(2);  // the start-up lines
+        engine_start("GP2X_Quorvex");
+        std::fprintf(stderr, "draws");
+        for (int i = 0; i < 3; ++i) std::fprintf(stderr, " %.0f", RANDOMINT(1000000));
+        std::fprintf(stderr, "\n");
+        std::fflush(nullptr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), pattern + "\n");
 }
