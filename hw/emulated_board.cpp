@@ -207,7 +207,30 @@ void EmulatedBoard::execute_blit() {
     } else if (rop == 0xAA && !keyed) {
       // keep destination
     } else if (rop == 0xF0 && !keyed) {
-      for (uint32_t i = 0; i < width; ++i) std::memcpy(d + i * 2, &pattern, 2);
+      // The first row is built pixel by pixel, the others are copies of it.
+      if (row == 0)
+        std::fill_n(reinterpret_cast<uint16_t*>(d), width, pattern);
+      else
+        std::memcpy(d, upper_ + (dst - kUpperPhys), width * 2);
+    } else if (rop == 0xCC && keyed) {
+      const uint16_t* sp = reinterpret_cast<const uint16_t*>(s);
+      uint16_t* dp = reinterpret_cast<uint16_t*>(d);
+      uint32_t i = 0;
+      // Four pixels a step: a lane of the mask is 0xFFFF where the source pixel is not the key.
+      const uint64_t keys = uint64_t(key) * 0x0001000100010001ull;
+      for (; i + 4 <= width; i += 4) {
+        uint64_t sv, dv;
+        std::memcpy(&sv, sp + i, 8);
+        std::memcpy(&dv, dp + i, 8);
+        const uint64_t x = sv ^ keys;
+        const uint64_t low = 0x7FFF7FFF7FFF7FFFull;
+        const uint64_t nonzero = (((x & low) + low) | x) & ~low;  // bit 15 of each lane
+        const uint64_t mask = (nonzero >> 15) * 0xFFFF;
+        dv = (sv & mask) | (dv & ~mask);
+        std::memcpy(dp + i, &dv, 8);
+      }
+      for (; i < width; ++i)
+        if (sp[i] != key) dp[i] = sp[i];
     } else {
       for (uint32_t i = 0; i < width; ++i) {
         uint16_t sv = 0, dv;

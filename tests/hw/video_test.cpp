@@ -240,18 +240,22 @@ TEST_F(VideoTest, CopyFromAnOddWidthPictureStartsAtTheExactPixel) {
 
 TEST_F(VideoTest, KeyedCopySkipsKeyPixels) {
   constexpr uint16_t kKey = 0xF81F;
-  uint16_t* pic = picture(4, 2);
-  pic[1] = kKey;
-  pic[6] = kKey;
-  std::fill(back(), back() + 76800, uint16_t(0x4321));
-  video_.blit_copy_keyed(upper_physical(pic), 0, 0, 8, 33, 50, 4, 2, kKey);
-  for (int row = 0; row < 2; ++row)
-    for (int col = 0; col < 4; ++col) {
-      const uint16_t p = pic[row * 4 + col];
-      EXPECT_EQ(back()[(50 + row) * 320 + 33 + col], p == kKey ? 0x4321 : p);
-    }
-  EXPECT_EQ(back()[50 * 320 + 32], 0x4321);
-  EXPECT_EQ(back()[50 * 320 + 37], 0x4321);
+  constexpr int kW = 7;
+  uint16_t* pic = picture(kW, 2);
+  for (int i : {1, 5, 6, 9}) pic[i] = kKey;  // inside groups of four and in the tail
+  pic[2] = kKey ^ 0x8000;                    // differs from the key in the top bit only
+  pic[3] = kKey ^ 0x0001;                    // and in the bottom bit only
+  for (int x : {33, 34}) {
+    std::fill(back(), back() + 76800, uint16_t(0x4321));
+    video_.blit_copy_keyed(upper_physical(pic), 0, 0, kW * 2, x, 50, kW, 2, kKey);
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < kW; ++col) {
+        const uint16_t p = pic[row * kW + col];
+        EXPECT_EQ(back()[(50 + row) * 320 + x + col], p == kKey ? 0x4321 : p) << x << " " << col;
+      }
+    EXPECT_EQ(back()[50 * 320 + x - 1], 0x4321);
+    EXPECT_EQ(back()[50 * 320 + x + kW], 0x4321);
+  }
   UpperFree(pic);
 }
 
