@@ -40,7 +40,13 @@ bool Gp2xBoard::ensure_mmuhack() {
 void* Gp2xBoard::map_physical(uint32_t phys, uint32_t size) {
   if (mem_fd_ < 0) mem_fd_ = open("/dev/mem", O_RDWR);
   if (mem_fd_ < 0) return nullptr;
+    // The register blocks lie above 2 GB: with a 32-bit off_t their address would turn negative,
+    // so the offset goes through the 64-bit call where the C library has it.
+#if defined(__GLIBC__)
+  void* p = mmap64(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, mem_fd_, off64_t(phys));
+#else
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, mem_fd_, off_t(phys));
+#endif
   if (p == MAP_FAILED) return nullptr;
   // The register blocks double as the windows the accessors use.
   if (phys == kDisplayRegsPhys && size >= kDisplayRegsSize && !display_)
