@@ -317,7 +317,8 @@ bool png_decode(PngReader& r, const char* path, png_uint_32& width, png_uint_32&
 
 int read_png(RgbaImage& image, const char* path, int32_t key) {
   PngReader r;
-  r.file = std::fopen(path, "rb");
+  // Through fopen_case like every other read, so a name in another letter case still loads.
+  r.file = fopen_case(path, "rb");
   if (r.file == nullptr) return 0;
   png_uint_32 width = 0, height = 0;
   size_t row_bytes = 0;
