@@ -53,9 +53,11 @@ Context* open_context(int width, int height, uint16_t* colour_buffer) {
   c->colour = colour_buffer;
   c->depth = static_cast<uint16_t*>(upper_calloc(uint32_t(width) * uint32_t(height) * 2));
   if (!c->depth) {
+    // Straight out with the code: the exit handlers would take the END path and replace the
+    // process, losing it.
     std::fprintf(stderr, "Error while initializing Z buffer\n");
     std::fflush(stdout);
-    std::exit(1);
+    std::_Exit(1);
   }
   make_current(c);
   return c;

@@ -2,7 +2,9 @@
 // with its memory in upper memory, the extension string, the current colour, texture names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gl/gl.h"
 #include "render/upper_memory.h"
@@ -103,6 +105,27 @@ TEST(GlWithoutContext, CallsDoNothing) {
   GLfloat rgba[4];
   gl::current_colour(rgba);
   EXPECT_EQ(rgba[3], 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Upper memory full but for room for the context record: the z-buffer cannot be had.
+TEST(GlContextDeathTest, NoRoomForTheZBufferEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        map_upper_memory();
+        std::vector<void*> blocks;
+        std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+        (void)quiet;
+        while (void* p = UpperMalloc(1024)) blocks.push_back(p);
+        for (size_t i = 0; i < 100 && i < blocks.size(); ++i) UpperFree(blocks[i]);
+        static uint16_t buffer[320 * 240];
+        gl::open_context(320, 240, buffer);
+      },
+      ::testing::ExitedWithCode(1), "Error while initializing Z buffer\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -326,6 +327,8 @@ TEST_F(InputTest, CalibrationFiles) {
       {"2  0 0 0 3 0 1xyz", 10, 10, 20, 30},
       // A file of the built-in shape but other numbers is taken.
       {"6203 0 -1501397 0 -4200 16132680 65536", 243, 3841, 0, 0},
+      // Products past 32 bits wrap as on the console, and so does INT_MIN / -1.
+      {"65536 0 0 0 1 0 -1", 32768, 5, INT32_MIN, -5},
       // Fewer than seven numbers, or a zero divisor: the built-in values stay.
       {"1 0 0 0 1", 243, 3841, 0, 0},
       {"", 3613, 111, 319, 239},
