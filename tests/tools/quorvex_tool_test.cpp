@@ -219,7 +219,7 @@ TEST_F(QuorvexTool, ErrorsSayWhatIsWrongAndFailWithAStatus) {
       {"a folder as input",
        {"pack", "old.sbx", "other"},
        1,
-       "cannot read other: not a regular file"},
+       "cannot read other: it is a folder (name the files inside it, e.g. other/*)"},
       {"list of a missing archive", {"list", "none.sbx"}, 1, "cannot open none.sbx"},
       {"list of something else", {"list", "a.png"}, 1, "a.png is too short to be a media archive"},
       {"verify of something else",

@@ -98,6 +98,12 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::
     return false;
   }
   struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    error =
+        "cannot read " + path + ": it is a folder (name the files inside it, e.g. " + path + "/*)";
+    close(fd);
+    return false;
+  }
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     error = "cannot read " + path + ": not a regular file";
     close(fd);

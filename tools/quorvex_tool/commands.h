@@ -28,6 +28,9 @@ int usage_error(const Subcommand& command, const std::string& message);
 // Prints the subcommand's usage line and help text on standard output.
 void print_help(const Subcommand& command);
 
+// A new family (say picture.cpp) defines its `const Subcommand picture_command = {...}`, declares
+// it below, and adds `&tool::picture_command` to the table in main.cpp.
+
 // archive_commands.cpp
 extern const Subcommand pack_command;
 extern const Subcommand list_command;
