@@ -15,6 +15,7 @@
 #include "input/input.h"
 #include "mesh/mesh.h"
 #include "net/net.h"
+#include "render/render.h"
 #include "runtime/random.h"
 #include "runtime/rt_string.h"
 #include "sound/sound.h"
@@ -152,6 +153,10 @@ void engine_start(const char* name) {
   std::atexit(end_at_exit);
   // 2. renderer: created and set up by render/ (renderer_setup with screen_width, screen_height,
   //    0, frame_rate, renderer_option, renderer_mode as 0/1); prints "Extensions"
+  e.renderer = new OpenGLRainbows();
+  e.renderer->renderer_setup(e.settings.screen_width, e.settings.screen_height, 0,
+                             e.settings.frame_rate, e.settings.renderer_option,
+                             e.settings.renderer_mode != 0);
   // 3. application name
   g_app_name = name;
   // 4. input device: Gp2xInput created in its initial state by input/ (not yet opened)
@@ -167,9 +172,14 @@ void engine_start(const char* name) {
   // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
   seed_random_generator_at_start();
   // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
+  if (e.settings.renderer_mode != 0)
+    e.renderer->set_mode_flag();
+  else
+    e.renderer->clear_mode_flag();
   // 11. input device set-up by input/: opens the button and touch devices, reads calibration
   e.input->open_devices();
   // 12. current font number = 0 (render/)
+  CHOOSEFONT(0);
   // 13. program folder becomes the working directory
   find_program_folder();
   // 14. archive handles by files/: spare then lookup, both paths empty, enabled = 1; then
@@ -178,12 +188,23 @@ void engine_start(const char* name) {
   e.archive = create_media_archive();
   SETMEDIAARCHIVE(program_folder(), program_folder());
   // 15. CLEARFRAME (render/)
+  CLEARFRAME();
   // 16. timer marks: all three = the renderer clock in ms
   set_all_timer_marks(renderer_clock_ms());
   // 17. present_frame, set_viewport(0, 0, 0, 0), screen size as SCREENDIMENSIONS (render/)
+  e.renderer->present_frame();
+  e.renderer->set_viewport(0, 0, 0, 0);
+  Number screen_w = 0.0, screen_h = 0.0;
+  SCREENDIMENSIONS(screen_w, screen_h);
   // 18. FONTLOAD("", 0): the built-in font in slot 0 (render/)
+  FONTLOAD("", 0.0);
   // 19. FONTLOAD("smalfont.bmp", 0); character size as FONTDIMENSIONS (render/)
+  FONTLOAD("smalfont.bmp", 0.0);
+  Number char_w = 0.0, char_h = 0.0;
+  FONTDIMENSIONS(char_w, char_h);
   // 20. PRINTTEXT "Loading..." centred, then PRESENTFRAME (render/)
+  PRINTTEXT("Loading...", (screen_w - 10.0 * char_w) * 0.5, (screen_h - char_h) * 0.5);
+  PRESENTFRAME();
   // 21. timer marks again, so the game's first frame does not count the start-up's loading
   set_all_timer_marks(renderer_clock_ms());
   // 22. input device's pointer-visible flag = hide_pointer ? 0 : 1, written only if it differs
@@ -208,6 +229,8 @@ void engine_shutdown() {
   delete e.store3d;
   e.store3d = nullptr;
   // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
+  delete e.renderer;
+  e.renderer = nullptr;
   // 4. input device: closed (device files) and deleted by input/; pointer cleared
   if (e.input) {
     e.input->close_devices();
