@@ -41,6 +41,32 @@ void glow(Canvas& c, double cx, double cy, double radius, double strength) {
     }
 }
 
+// A cliff of stones inside a polygon, with snow lying along its top edge and its ledges.
+void cliff(Canvas& c, const std::vector<Pt>& outline, uint32_t seed, double lift) {
+  Canvas L(c.width(), c.height());
+  Canvas stones(c.width(), c.height());
+  rock(stones, 0, 0, c.width(), c.height(), seed, lift);
+  L.poly(outline, [&](int x, int y) { return stones.get(x, y); });
+  // Snow on every exposed top: a few pixels under each transparent-to-rock edge.
+  for (int x = 0; x < L.width(); ++x) {
+    int depth = 0;
+    for (int y = 0; y < L.height(); ++y) {
+      if (L.get(x, y).a == 0) {
+        depth = 0;
+        continue;
+      }
+      int cap = 3 + int(3 * noise2(x * 0.2, y * 0.1, seed + 3));
+      if (depth < cap)
+        L.set(x, y, depth == 0 ? pal::white : depth < cap - 1 ? pal::snow4 : pal::snow2);
+      else if (depth == cap && bayer(x, y) < 0.5)
+        L.set(x, y, pal::snow1);
+      ++depth;
+    }
+  }
+  L.outline(pal::stone0);
+  c.blit(L, 0, 0);
+}
+
 void outdoor(Canvas& c, int horizon, uint32_t seed, bool grey = false) {
   day_sky(c, horizon, grey);
   const Ramp far{pal::sky3, pal::sky4, pal::sky5, pal::snow3};
@@ -170,9 +196,17 @@ Canvas room_den() {
                    0.5 + (y - 110) * 0.006 + (noise2(x * 0.2, y * 0.3, 7) - 0.5) * 0.4, x, y);
   });
   // Tunnel to the east, lighter at its far end.
-  c.ellipse(186, 98, 26, 36, pal::stone0);
-  c.ellipse(192, 96, 14, 22, vgrad(Ramp{pal::stone1, pal::stone2, pal::snow1}, 74, 118));
-  c.ellipse(196, 96, 6, 12, pal::snow2);
+  // The tunnel east: an arch into the rock, dark, with daylight at its far end.
+  auto arch = [&](double cx, double top, double bottom, double hw, const Shader& sh) {
+    c.ellipse(cx, top + hw, hw, hw, sh);
+    c.rect(int(cx - hw), int(top + hw), int(2 * hw) + 1, int(bottom - top - hw), sh);
+  };
+  arch(182, 60, 134, 25, solid(pal::stone0));
+  arch(183, 63, 134, 22, vgrad(Ramp{pal::ink, pal::stone0}, 60, 134));
+  arch(188, 86, 124, 10, vgrad(Ramp{pal::stone0, pal::stone1, pal::snow0}, 86, 124));
+  arch(189, 96, 121, 5, vgrad(Ramp{pal::snow1, pal::snow2, pal::snow3}, 96, 121));
+  c.poly({{160, 134}, {205, 134}, {195, 121}, {182, 121}},
+         vgrad(Ramp{pal::stone1, pal::stone2}, 121, 134));
   // Glowing crystals on the walls.
   auto crystal = [&](double x, double y, double h, double lean) {
     c.poly({{x - 3, y}, {x + lean, y - h}, {x + 3, y}}, hgrad(ramps::ice, x - 3, x + 4));
@@ -221,30 +255,30 @@ Canvas room_cave_mouth() {
   // The mouth of a deep cave in a cliff, and the polar bear that will not let anyone by.
   Canvas c(W, H);
   outdoor(c, 70, 401);
-  // The cliff: a mass of rock across the top, snow on its ledges.
-  c.poly(
-      {{0, 0}, {W, 0}, {W, 40}, {190, 64}, {170, 96}, {140, 104}, {70, 108}, {30, 100}, {0, 112}},
-      [](int x, int y) {
-        Canvas dummy(1, 1);
-        double n = fbm2(x * 0.12, y * 0.16, 402);
-        double crack = std::fabs(std::sin(n * 14.0));
-        double t = 0.4 + (noise2(x * 0.35, y * 0.35, 407) - 0.5) * 0.5 - y * 0.002;
-        if (crack < 0.16)
-          t = 0.05;
-        else if (crack < 0.3)
-          t += 0.18;
-        if (std::sin(x * 0.05 + y * 0.21) > 0.93) return ramp_at(ramps::snow_hi, 0.6, x, y);
-        return ramp_at(ramps::stone, t, x, y);
-      });
+  // The cliff: a mass of rock across the top, snow on its crest.
+  cliff(c,
+        {{-1, 22},
+         {30, 10},
+         {70, 16},
+         {120, 4},
+         {170, 14},
+         {W + 1, 8},
+         {W + 1, 50},
+         {190, 66},
+         {170, 96},
+         {140, 106},
+         {70, 110},
+         {30, 102},
+         {-1, 112}},
+        402, 0.05);
   // The dark mouth, a little to the west.
   c.ellipse(84, 106, 46, 50, vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, 56, 112));
   c.rect(38, 106, 93, 8, pal::stone0);
-  for (int k = 0; k < 8; ++k) {
-    double x = 46 + k * 11;
-    c.poly({{x - 4, 56 + std::fabs(k - 3.5) * 4},
-            {x + 4, 56 + std::fabs(k - 3.5) * 4},
-            {x, 64 + std::fabs(k - 3.5) * 4 + (k % 3) * 3}},
-           pal::snow3);
+  // Icicles hanging from the arch.
+  for (int k = 0; k < 9; ++k) {
+    double x = 48 + k * 9.5, top = 58 + std::pow(std::fabs(k - 4.0), 2) * 1.6;
+    c.poly({{x - 2, top - 2}, {x + 2, top - 2}, {x, top + 3 + (k * 5) % 4}},
+           hgrad(ramps::ice, x - 2, x + 2));
   }
   snow_ground(c, 112, 403);
   c.ellipse(84, 113, 50, 4, pal::snow1);
@@ -374,23 +408,17 @@ Canvas room_beside_cave() {
   Canvas c(W, H);
   outdoor(c, 72, 801);
   // Rocky hill along the top-right with the cave opening up the path.
-  c.poly({{40, 100}, {60, 40}, {100, 16}, {160, 10}, {W, 30}, {W, 106}, {160, 104}},
-         [](int x, int y) {
-           double n = fbm2(x * 0.12, y * 0.16, 802);
-           double crack = std::fabs(std::sin(n * 14.0));
-           double t = 0.42 + (noise2(x * 0.35, y * 0.35, 807) - 0.5) * 0.5 - (x - 60) * 0.002;
-           if (crack < 0.16)
-             t = 0.05;
-           else if (crack < 0.3)
-             t += 0.18;
-           return ramp_at(ramps::stone, t, x, y);
-         });
-  for (int x = 44; x < W; ++x) {
-    double y = 100 + (x < 160 ? 0 : 6) - 2 * std::sin(x * 0.2);
-    c.vline(x, int(y), int(y) + 3, pal::snow3);
-  }
-  c.poly({{60, 40}, {100, 16}, {160, 10}, {W, 30}, {W, 36}, {160, 18}, {100, 24}, {66, 46}},
-         ramps::snow_hi[3]);
+  cliff(c,
+        {{40, 102},
+         {52, 60},
+         {78, 34},
+         {104, 22},
+         {140, 12},
+         {176, 18},
+         {W + 1, 30},
+         {W + 1, 108},
+         {160, 104}},
+        802, 0.05);
   c.ellipse(120, 76, 22, 26, vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, 50, 100));
   c.rect(98, 76, 45, 26, pal::stone0);
   c.ellipse(120, 102, 24, 3, pal::snow1);
@@ -534,7 +562,6 @@ Canvas room_smokehouse_inside() {
   }
   c.poly({{44, 120}, {60, 120}, {52, 96}},
          vgrad(Ramp{pal::fire2, pal::fire3, pal::gold4}, 96, 120));
-  smoke(c, 52, 82, 30, 1);
   glow(c, 52, 110, 80, 0.55);
   // Racks of fish hanging in the smoke.
   for (int r = 0; r < 2; ++r) {

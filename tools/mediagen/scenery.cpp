@@ -3,6 +3,7 @@
 #include "scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mediagen {
@@ -103,7 +104,7 @@ void snow_ground(Canvas& c, int horizon, uint32_t seed) {
 
 void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
   const double W = c.width(), H = c.height();
-  auto width_at = [&](double y) { return 4.0 + 44.0 * (y - horizon) / (H - horizon); };
+  auto width_at = [&](double y) { return 3.0 + 38.0 * (y - horizon) / (H - horizon); };
   Canvas layer(c.width(), c.height());
   auto tread = [&](int x, int y) {
     double n = fbm2(x * 0.15, y * 0.2, seed + 3);
@@ -121,14 +122,20 @@ void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
                tread);
   }
   if (e.north) {
-    double ty = horizon + 1;
-    layer.poly({{hub.x - hw, hub.y},
-                {hub.x + hw, hub.y},
-                {hub.x + 12, ty + (hub.y - ty) * 0.4},
-                {hub.x + 18, ty},
-                {hub.x + 15, ty},
-                {hub.x - 2, ty + (hub.y - ty) * 0.45}},
-               tread);
+    // Towards the horizon the path narrows to a thread and bends a little on its way.
+    const double ty = horizon + 2;
+    std::vector<Pt> left, right;
+    for (int i = 0; i <= 12; ++i) {
+      double t = i / 12.0;
+      double y = hub.y + (ty - hub.y) * t;
+      double x = hub.x + std::sin(t * kPi * 0.9) * 10 + t * 6;
+      double w = hw * std::pow(1 - t, 1.3) + 1.2;
+      left.push_back({x - w, y});
+      right.push_back({x + w, y});
+    }
+    std::vector<Pt> pts(left.begin(), left.end());
+    pts.insert(pts.end(), right.rbegin(), right.rend());
+    layer.poly(pts, tread);
   }
   for (int side = -1; side <= 1; side += 2) {
     if ((side < 0 && !e.west) || (side > 0 && !e.east)) continue;
@@ -642,17 +649,45 @@ void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uin
 }
 
 void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift) {
-  // Irregular stones: a cellular pattern from noise, with dark cracks between the cells.
+  // Stones as the cells of a jittered grid: each pixel belongs to its nearest cell centre;
+  // where the two nearest centres are almost equally far lies a dark crack. Each stone has
+  // its own tone and is lit from the upper left.
+  const double sx = 15, sy = 11;
+  auto centre = [&](int gx, int gy) {
+    uint32_t hsh = uint32_t(gx) * 0x9E3779B1u ^ uint32_t(gy) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+    hsh ^= hsh >> 15;
+    hsh *= 0x2C1B3C6Du;
+    hsh ^= hsh >> 12;
+    double jx = (hsh & 0xff) / 255.0, jy = ((hsh >> 8) & 0xff) / 255.0;
+    double tone = ((hsh >> 16) & 0xff) / 255.0;
+    return std::array<double, 3>{(gx + 0.15 + 0.7 * jx) * sx, (gy + 0.15 + 0.7 * jy) * sy, tone};
+  };
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) {
-      double n = fbm2(i * 0.12, j * 0.16, seed);
-      double m = noise2(i * 0.35, j * 0.35, seed + 5);
-      double crack = std::fabs(std::sin(n * 14.0));
-      double t = 0.45 + (m - 0.5) * 0.5 + lift;
-      if (crack < 0.16)
-        t = 0.05 + lift * 0.5;
-      else if (crack < 0.32)
-        t += 0.15;
+      int gx = int(std::floor(i / sx)), gy = int(std::floor(j / sy));
+      double d1 = 1e9, d2 = 1e9, tone = 0, ox = 0, oy = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          auto p = centre(gx + dx, gy + dy);
+          double ex = (i + 0.5 - p[0]) / sx, ey = (j + 0.5 - p[1]) / sy;
+          double d = std::sqrt(ex * ex + ey * ey);
+          if (d < d1) {
+            d2 = d1;
+            d1 = d;
+            tone = p[2];
+            ox = ex;
+            oy = ey;
+          } else if (d < d2) {
+            d2 = d;
+          }
+        }
+      double edge = (d2 - d1) * sx;
+      double t = 0.38 + (tone - 0.5) * 0.3 - (ox + oy) * 0.35 + lift +
+                 (noise2(i * 0.5, j * 0.5, seed) - 0.5) * 0.15;
+      if (edge < 1.2)
+        t = 0.02 + lift * 0.3;
+      else if (edge < 2.4)
+        t -= 0.12;
       c.set(i, j, ramp_at(ramps::stone, t, i, j));
     }
 }
