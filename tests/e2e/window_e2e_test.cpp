@@ -1,0 +1,130 @@
+// A real window under Xvfb: xdotool plays keys and a click, the window's picture changes, and
+// the session recorded with --record replays headless to the same screenshots, byte for byte.
+// Needs xvfb-run, xdotool and ImageMagick's import; skipped with a message where one is missing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drives one window session inside the virtual X server. Every wait is bounded, so a window that
+// never appears ends the driver instead of hanging the test.
+constexpr const char* kDriver = R"(#!/bin/bash
+set -u
+exe="$1"
+"$exe" --scale 2 --record session.txt >window.out 2>window.err &
+pid=$!
+wid=""
+for i in $(seq 1 100); do
+  wid=$(xdotool search --name '^Quorvex$' 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$wid" ]; then
+  echo "driver: no window appeared" >&2
+  kill -KILL "$pid" 2>/dev/null
+  exit 3
+fi
+sleep 2
+import -window "$wid" before.png
+xdotool windowfocus "$wid" 2>/dev/null
+sleep 0.3
+xdotool key --delay 120 F12 d Return
+sleep 1
+xdotool mousemove --window "$wid" 320 240 click 1
+sleep 1
+xdotool key F12
+sleep 0.5
+xdotool key --delay 150 d Down d
+sleep 1
+xdotool key F12
+sleep 0.5
+import -window "$wid" after.png
+kill -TERM "$pid"
+for i in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "driver: the program did not end after the window closed" >&2
+  kill -KILL "$pid"
+  exit 4
+fi
+wait "$pid"
+echo "program-status=$?"
+)";
+
+std::vector<std::string> shot_names(const std::string& script) {
+  std::vector<std::string> names;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("shot ", 0) == 0) names.push_back(line.substr(5));
+  }
+  return names;
+}
+
+TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
+  for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+    if (!e2e::have_program(tool)) {
+      GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it); "
+                   << "the window test needs xvfb-run, xdotool and ImageMagick's import";
+    }
+  }
+  e2e::ProgramCopy window_run;
+  ASSERT_TRUE(window_run.ok()) << window_run.error();
+  const fs::path driver = window_run.root() / "driver.sh";
+  {
+    std::ofstream out(driver);
+    out << kDriver;
+  }
+  fs::permissions(driver, fs::perms::owner_all);
+  const e2e::RunResult r =
+      e2e::run_program(window_run,
+                       {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", driver.string(),
+                        window_run.executable().string()},
+                       120);
+  ASSERT_FALSE(r.timed_out) << r.out << r.err;
+  ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
+      << "driver output: " << r.out << r.err << e2e::read_file(window_run.work() / "window.err");
+
+  // The window showed the game, and the input changed it.
+  e2e::Picture before, after;
+  std::string error;
+  ASSERT_TRUE(e2e::read_png(window_run.work() / "before.png", before, error)) << error;
+  ASSERT_TRUE(e2e::read_png(window_run.work() / "after.png", after, error)) << error;
+  EXPECT_EQ(before.width, 640);
+  EXPECT_EQ(before.height, 480);
+  EXPECT_GT(e2e::count_differences(before, after), 0u) << "keys and a click changed nothing";
+
+  // The recording holds the session and ends as the window did.
+  const std::string script = e2e::read_file(window_run.work() / "session.txt");
+  EXPECT_NE(script.find("press B"), std::string::npos) << script;
+  EXPECT_NE(script.find("press START"), std::string::npos) << script;
+  EXPECT_NE(script.find("touch 160 120"), std::string::npos) << script;
+  EXPECT_NE(script.find("lift"), std::string::npos) << script;
+  ASSERT_GE(script.size(), 5u);
+  EXPECT_EQ(script.substr(script.size() - 5), "quit\n") << script;
+  const std::vector<std::string> shots = shot_names(script);
+  ASSERT_EQ(shots.size(), 3u) << script;
+
+  // Replayed headless from a fresh copy: the same screenshots, byte for byte.
+  e2e::ProgramCopy replay;
+  ASSERT_TRUE(replay.ok()) << replay.error();
+  const e2e::RunResult rr = e2e::run_headless(replay, script);
+  ASSERT_EQ(rr.status, 0) << rr.err;
+  for (const std::string& name : shots) {
+    const std::string live = e2e::read_file(window_run.work() / name);
+    const std::string again = e2e::read_file(replay.work() / name);
+    EXPECT_FALSE(live.empty()) << name;
+    EXPECT_TRUE(live == again) << name << " differs between the window and the replay";
+  }
+}
+
+}  // namespace
