@@ -310,20 +310,30 @@ Canvas room_garden() {
   c.rect(0, 112, 87, 2, pal::snow2);
   c.rect(130, 102, 80, 2, pal::snow2);
   c.rect(130, 112, 80, 2, pal::snow2);
-  // Flower beds in front of and behind the fence.
+  // Flower beds: clumps of green with blossoms, in front of and behind the fence, keeping
+  // the path clear.
   Rng rng(503);
   const Rgba colours[] = {pal::red3, pal::pink, pal::gold3, pal::violet, pal::red2, pal::white};
-  for (int i = 0; i < 90; ++i) {
-    int x = rng.range(4, W - 5), y = rng.range(84, 176);
-    if (x > 70 && x < 150 && y > 110) continue;  // keep the path clear
-    if (y > 90 && y < 122) continue;
-    flower(c, x, y, colours[rng.range(0, 5)]);
-  }
-  for (int i = 0; i < 10; ++i) {
-    int x = rng.range(10, 60) + (i % 2) * 140, y = rng.range(130, 170);
-    c.ellipse(x, y, 4, 2, pal::green1);
-    c.set(x - 1, y - 1, pal::green3);
-    flower(c, x, y - 4, colours[i % 6]);
+  const Pt beds[] = {{14, 88},   {44, 86},   {150, 86},  {178, 88}, {200, 84},
+                     {12, 132},  {36, 150},  {14, 170},  {56, 168}, {170, 136},
+                     {194, 152}, {160, 170}, {196, 174}, {60, 128}};
+  for (int i = 0; i < 14; ++i) {
+    const Pt& bed = beds[i];
+    double scale = 0.6 + (bed.y - 80) / 100.0;
+    c.ellipse(bed.x, bed.y + 2, 9 * scale, 3 * scale, [](int x, int y) {
+      return ramp_at(ramps::green, 0.2 + 0.6 * bayer(x * 3, y), x, y);
+    });
+    Rgba col = colours[i % 6];
+    int n = 4 + int(4 * scale);
+    for (int k = 0; k < n; ++k) {
+      int fx = int(bed.x + rng.range(-8.0, 8.0) * scale),
+          fy = int(bed.y + rng.range(-3.0, 2.0) * scale);
+      flower(c, fx, fy, k % 3 == 0 ? colours[(i + 2) % 6] : col);
+      if (scale > 1.1) {
+        c.set(fx - 1, fy - 1, col);
+        c.set(fx + 1, fy + 1, col);
+      }
+    }
   }
   pine(c, 186, 92, 46, 507);
   Rng snow(509);
@@ -624,10 +634,7 @@ Canvas room_courtyard() {
   cabin(c, 4, 34, 110, 52, true, true, 2);
   smoke(c, 98, 0, 20, 7);
   paths(c, 60, Exits{false, true, false, false}, {70, 124}, 1202);
-  c.poly({{62, 100}, {80, 100}, {84, 126}, {58, 126}}, [](int x, int y) {
-    return ramp_at(Ramp{pal::snow1, pal::snow2, pal::snow3},
-                   0.3 + (noise2(x * 0.2, y * 0.2, 3) - 0.5), x, y);
-  });
+  footprints(c, {70, 122}, {62, 90}, 8, false);
   // A sledge leaning on the wall.
   c.thick_line(128, 104, 136, 76, 3, pal::red1);
   c.thick_line(140, 104, 148, 76, 3, pal::red2);

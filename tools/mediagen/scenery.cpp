@@ -104,13 +104,13 @@ void snow_ground(Canvas& c, int horizon, uint32_t seed) {
 
 void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
   const double W = c.width(), H = c.height();
-  auto width_at = [&](double y) { return 3.0 + 38.0 * (y - horizon) / (H - horizon); };
+  auto width_at = [&](double y) { return 3.0 + 30.0 * (y - horizon) / (H - horizon); };
   Canvas layer(c.width(), c.height());
   auto tread = [&](int x, int y) {
     double n = fbm2(x * 0.15, y * 0.2, seed + 3);
     double depth = (y - horizon) / (H - horizon);
     return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2, pal::snow3},
-                   0.35 + 0.35 * depth + (n - 0.5) * 0.6, x, y);
+                   0.42 + 0.35 * depth + (n - 0.5) * 0.35, x, y);
   };
   double hw = width_at(hub.y);
   if (e.south) {

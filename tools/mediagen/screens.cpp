@@ -116,7 +116,7 @@ Canvas title_screen() {
   pine(c, 84, 196, 52, 13);
   pine(c, 278, 220, 92, 14);
   pine(c, 240, 198, 50, 15);
-  snowman(c, 258, 236, 0.5, Neckwear::scarf, true, pal::red2);
+  snowman(c, 266, 236, 0.5, Neckwear::scarf, true, pal::red2);
   Rng rng(16);
   c.snowfall(rng, 160, 0, 0, SW, SH);
   title_text(c, SW / 2, 22, kTitle1, 3);
