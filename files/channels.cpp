@@ -5,6 +5,7 @@
 // Channels opened for writing are unbuffered, so a write the device refuses (a full SD card) is
 // seen by the command that made it and ends the program with error 3, instead of vanishing in a
 // buffer that is flushed, unchecked, when the file is closed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,8 @@ Number CHANNELOPEN(Number channel, TextArg name, Number mode) {
       std::setvbuf(entry.file, nullptr, _IONBF, 0);
     }
   }
+  // The END path replaces the process with the menu program; the channel's file is not its.
+  if (entry.file != nullptr) fcntl(fileno(entry.file), F_SETFD, FD_CLOEXEC);
   return truth(entry.file != nullptr);
 }
 
