@@ -139,20 +139,15 @@ void icon_gift(Canvas& c, int cx, int cy, int s) {
   c.frame(cx - s - 1, cy - s + 1, 2 * s + 3, 2 * s + 1, pal::ink);
 }
 
-void icon_hand(Canvas& c, int cx, int cy, bool open) {
-  // A green mitten seen from above, fingers down.
-  c.ball(cx, cy, 6, 5, ramps::green, 0.1);
-  for (int k = 0; k < (open ? 4 : 3); ++k)
-    c.ellipse(cx - 4.5 + k * 3, cy + 5 + (open ? (k % 3 ? 1 : 0) : -1), 1.6, 3, pal::green2);
-  c.ellipse(cx + 7, cy - 1, 2.5, 1.6, pal::green2);
-  c.rect(cx - 5, cy - 8, 11, 3, pal::white);
-}
-
 void icon_take(Canvas& c, int cx, int cy) {
-  icon_gift(c, cx, cy + 7, 5);
-  icon_hand(c, cx, cy - 5, false);
-  c.poly({{cx + 9.0, cy - 2.0}, {cx + 13.0, cy - 7.0}, {cx + 17.0, cy - 2.0}}, pal::green3);
-  c.rect(cx + 12, cy - 2, 3, 6, pal::green3);
+  // The present lifted off the ground, a green arrow going up: the opposite of drop.
+  icon_gift(c, cx - 3, cy - 1, 5);
+  c.hline(cx - 12, cx + 12, cy + 10, pal::snow0);
+  c.hline(cx - 11, cx + 11, cy + 11, pal::snow1);
+  c.ellipse(cx - 3, cy + 9, 6, 1.2, pal::snow1);
+  c.rect(cx + 7, cy - 2, 3, 9, pal::green2);
+  c.poly({{cx + 4.0, cy - 1.0}, {cx + 13.0, cy - 1.0}, {cx + 8.5, cy - 7.0}}, pal::green2);
+  for (int k = 0; k < 3; ++k) c.set(cx - 8 + k * 5, cy - 11 + (k % 2), pal::gold2);
 }
 
 void icon_use(Canvas& c, int cx, int cy) {
