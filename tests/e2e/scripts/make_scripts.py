@@ -197,8 +197,7 @@ def second_half(s, shots):
     s.walk('ESWWWS')
     s.use(['Patente'], 1)
     s.wait(30)
-    if shots:
-        s.shot('11_ending.png')
+    s.shot('11_ending.png' if shots else 'ending.png')
     s.title_to_menu()
     s.wait(30)
     s.shot('12_title_again.png' if shots else 'title_after_ending.png')

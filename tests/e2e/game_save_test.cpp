@@ -1,0 +1,168 @@
+// The saved game end to end: save in the middle, leave to the title, "CONTINUA" brings the same
+// game back and it can be finished; damaged save files show the load error and change nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e_support.h"
+#include "game_e2e.h"
+
+namespace {
+
+using game_e2e::region_differences;
+using game_e2e::Script;
+
+bool read_picture(const std::filesystem::path& path, e2e::Picture& picture) {
+  std::string error;
+  const bool ok = e2e::read_png(path, picture, error);
+  EXPECT_TRUE(ok) << path << ": " << error;
+  return ok;
+}
+
+TEST(GameSave, SaveLeaveContinueAndFinish) {
+  e2e::ProgramCopy program;
+  ASSERT_TRUE(program.ok()) << program.error();
+  e2e::RunResult r =
+      e2e::run_headless(program, game_e2e::script_file("save_part1.txt"), {"--model", "f100"}, 300);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string saved = e2e::read_file(program.folder() / "quorvex.sav");
+  ASSERT_EQ(saved.size(), 284u);
+  EXPECT_FALSE(std::filesystem::exists(program.folder() / "quorvex.sav.tmp"));
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(saved[i]); };
+  EXPECT_EQ(byte(279), 11);  // the clearing with the smokehouse
+  EXPECT_EQ(byte(280), 1);   // one object carried ...
+  EXPECT_EQ(byte(281), 4);   // ... the herring
+  EXPECT_EQ(byte(282), 99);
+  EXPECT_EQ(byte(283), 99);
+  EXPECT_EQ(byte(278), 0);                // dropping
+  EXPECT_EQ(byte(0 * 13 + 2), 1);         // the shed is open
+  EXPECT_EQ(byte(10 * 13 + 2), 1);        // the smokehouse is open
+  EXPECT_EQ(byte(3 * 13 + 2), 0);         // the bear still bars the cave
+  EXPECT_EQ(byte(208 + 6 * 5 + 4), 0);    // the key is used up
+  EXPECT_EQ(byte(208 + 1 * 5 + 4), 0);    // the crowbar too
+  EXPECT_EQ(byte(208 + 4 * 5 + 1), 255);  // the herring is carried
+  EXPECT_EQ(byte(243 + 2 * 7 + 5), 0);    // the elf's gift has been given
+
+  e2e::Picture shot, picture;
+  ASSERT_TRUE(read_picture(program.work() / "saved_room.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_11.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
+  ASSERT_TRUE(read_picture(program.work() / "title_after_exit.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_schermo.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 319, 239), 0u);
+
+  // A new process: "CONTINUA", save again at once, then finish the game from there.
+  r = e2e::run_headless(program, game_e2e::script_file("save_part2.txt"), {"--model", "f100"}, 300);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_TRUE(read_picture(program.work() / "loaded_room.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_11.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
+  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), saved)
+      << "saving the loaded game unchanged must give the same bytes";
+  ASSERT_TRUE(read_picture(program.work() / "title_after_ending.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_schermo.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 319, 239), 0u);
+}
+
+// A save file of a fresh game in room 8, as the game writes it.
+std::string fresh_save() {
+  std::string b(284, '\0');
+  const int rooms[16][13] = {
+      {0, 10, 0, 6, 100, 46, 37, 36, 0, 0, 1, 0, 0},  {1, 11, 1, 0, 0, 0, 43, 42, 0, 0, 0, 1, 1},
+      {2, 12, 1, 0, 0, 0, 45, 44, 0, 0, 1, 0, 0},     {3, 13, 0, 4, 101, 50, 49, 47, 0, 0, 0, 1, 1},
+      {4, 14, 1, 0, 0, 0, 52, 51, 0, 0, 1, 1, 0},     {5, 15, 1, 0, 0, 0, 54, 53, 0, 1, 1, 1, 1},
+      {6, 16, 1, 0, 0, 0, 56, 55, 0, 0, 1, 0, 1},     {7, 17, 1, 0, 0, 0, 58, 57, 0, 1, 0, 1, 1},
+      {8, 18, 1, 0, 0, 0, 41, 40, 0, 1, 0, 1, 0},     {9, 19, 1, 0, 0, 0, 60, 59, 0, 1, 0, 0, 0},
+      {10, 20, 0, 1, 102, 63, 62, 61, 0, 0, 1, 0, 0}, {11, 21, 1, 0, 0, 0, 65, 64, 0, 1, 0, 1, 1},
+      {12, 22, 1, 0, 0, 0, 66, 48, 0, 1, 1, 0, 0},    {13, 23, 1, 0, 0, 0, 69, 68, 0, 0, 1, 0, 1},
+      {14, 24, 1, 0, 0, 0, 71, 70, 0, 0, 1, 0, 1},    {15, 25, 1, 0, 0, 0, 73, 72, 0, 1, 0, 0, 1}};
+  const int objects[7][5] = {{1, 8, 80, 81, 1}, {2, 0, 82, 83, 1},  {3, 13, 84, 85, 1},
+                             {4, 2, 86, 87, 1}, {5, 10, 88, 89, 1}, {6, 14, 90, 91, 1},
+                             {7, 15, 92, 93, 0}};
+  const int characters[5][7] = {{1, 8, 0, 0, 1, 0, 96},
+                                {2, 1, 0, 0, 1, 0, 97},
+                                {3, 15, 99, 0, 1, 6, 98},
+                                {4, 13, 0, 0, 1, 0, 106},
+                                {5, 14, 0, 0, 1, 0, 107}};
+  size_t p = 0;
+  for (const auto& room : rooms)
+    for (int v : room) b[p++] = char(v);
+  for (const auto& object : objects)
+    for (int v : object) b[p++] = char(v);
+  for (const auto& character : characters)
+    for (int v : character) b[p++] = char(v);
+  b[p++] = 0;
+  b[p++] = 8;
+  b[p++] = 0;
+  b[p++] = char(99);
+  b[p++] = char(99);
+  b[p++] = char(99);
+  return b;
+}
+
+struct Damage {
+  const char* name;
+  std::string (*make)();
+};
+
+class GameDamagedSave : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
+  e2e::ProgramCopy program;
+  ASSERT_TRUE(program.ok()) << program.error();
+  const std::string file = GetParam().make();
+  {
+    std::ofstream out(program.folder() / "quorvex.sav", std::ios::binary);
+    out << file;
+  }
+  // New game, one step south into the courtyard, then "Carica Partita" and "Si".
+  Script s(false);
+  s.new_game().walk("S").confirm(game_e2e::kLoad, true).wait(5).shot("error.png");
+  s.press("B").wait(5).shot("after.png").quit();
+  const e2e::RunResult r = e2e::run_headless(program, s.text(), {"--model", "f100"});
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  game_e2e::PixelFont font;
+  ASSERT_TRUE(font.load(program.folder() / "PFont.bpa"));
+  e2e::Picture shot, picture;
+  ASSERT_TRUE(read_picture(program.work() / "error.png", shot));
+  // One line of 31 characters: the window is 196 wide at 61.5, 70 high at 85.
+  EXPECT_EQ(font.text_mismatches(shot, "Errore nel caricare la partita.", 66, 105, 0), 0u);
+  EXPECT_EQ(font.text_mismatches(shot, "Continua", 136, 137, 0), 0u);  // highlighted button
+
+  // Still in the courtyard, with its description, and the file untouched.
+  ASSERT_TRUE(read_picture(program.work() / "after.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_12.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
+  EXPECT_EQ(font.text_mismatches(shot, "Sei nel cortile,dietro alla casa ", 5, 195, 13158600), 0u);
+  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameDamagedSave,
+    ::testing::Values(Damage{"empty", [] { return std::string(); }},
+                      Damage{"short", [] { return fresh_save().substr(0, 283); }},
+                      Damage{"room200",
+                             [] {
+                               std::string b = fresh_save();
+                               b[279] = char(200);
+                               return b;
+                             }},
+                      Damage{"slot50",
+                             [] {
+                               std::string b = fresh_save();
+                               b[280] = 1;
+                               b[281] = 50;
+                               return b;
+                             }},
+                      Damage{"text250",
+                             [] {
+                               std::string b = fresh_save();
+                               b[5 * 13 + 6] = char(250);  // look text of the crossroads
+                               return b;
+                             }}),
+    [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+}  // namespace
