@@ -342,9 +342,18 @@ Canvas credits_sprite() {
   for (const Line& l : lines) height += l.kind == 2 ? 22 : l.kind == 1 ? 16 : l.kind == 4 ? 18 : 12;
   height = std::max(height + 16, 520);
   Canvas c(width, height);
+  // Under the small lines a half-tone plate of ink darkens whatever scrolls behind them,
+  // so the text reads over the bright roof and snow as well as over the sky.
+  auto plate = [&](int text_w, int top, int h) {
+    int x0 = width / 2 - text_w / 2 - 5;
+    for (int yy = top; yy < top + h; ++yy)
+      for (int xx = x0; xx < x0 + text_w + 10; ++xx)
+        if ((xx + yy) % 2 == 0 && c.get(xx, yy).a == 0) c.set(xx, yy, pal::ink);
+  };
   int y = 16;
   for (const Line& l : lines) {
     std::string s = l.text;
+    if (l.kind == 0 || l.kind == 1) plate(Canvas::text_width(s), y - 2, l.kind == 1 ? 16 : 12);
     switch (l.kind) {
       case 2:
         title_text(c, width / 2, y, s, 2);
