@@ -371,10 +371,12 @@ void put32(uint8_t*& p, uint32_t v) {
 }  // namespace
 
 int write_bmp(const BlitSurface& surface, const char* path) {
-  int32_t width = surface.width;
-  int32_t height = surface.height;
+  return write_bmp_pixels(surface.pixels, surface.width, surface.height, path);
+}
+
+int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, const char* path) {
   // A surface without pixels (a capture wholly off screen) has nothing to write.
-  if (surface.pixels == nullptr || width <= 0 || height <= 0) {
+  if (pixels == nullptr || width <= 0 || height <= 0) {
     std::printf("no picture to write: %s\n", path);
     return 0;
   }
@@ -411,7 +413,7 @@ int write_bmp(const BlitSurface& surface, const char* path) {
   uint8_t* rows = static_cast<uint8_t*>(std::calloc(pixel_bytes, 1));
   bool ok = rows != nullptr;
   for (int32_t k = 0; ok && k < height; ++k) {
-    const uint16_t* src = surface.pixels + static_cast<size_t>(height - 1 - k) * width;
+    const uint16_t* src = pixels + static_cast<size_t>(height - 1 - k) * width;
     uint8_t* dst = rows + static_cast<size_t>(k) * row_length;
     for (int32_t x = 0; x < width; ++x) {
       uint16_t px = src[x];

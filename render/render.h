@@ -73,6 +73,12 @@ struct BlitSurface {
   uint16_t at(int32_t x, int32_t y) const { return pixels[y * width + x]; }
 };
 
+// The RGB565 value a surface stores for an RGBA pixel: its colour, or the key where alpha is 0.
+inline uint16_t rgb565_of_rgba(const uint8_t* p, uint16_t key) {
+  if (p[3] == 0) return key;
+  return static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Picture files.
 
@@ -85,6 +91,8 @@ int read_bmp(RgbaImage& image, const char* path, int32_t key);
 int read_png(RgbaImage& image, const char* path, int32_t key);
 // Writes the surface as a 24-bit BMP. 1, or 0 with a message when the file cannot be made.
 int write_bmp(const BlitSurface& surface, const char* path);
+// The same for width x height RGB565 pixels in rows from the top, wherever they live.
+int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, const char* path);
 // read_bmp, then read_png: the order every picture loader uses. 1 with a non-empty image.
 int read_picture(RgbaImage& image, const char* path, int32_t key);
 

@@ -61,14 +61,8 @@ void surface_from_image(BlitSurface& surface, const RgbaImage& image, int32_t ke
     uint8_t flag = 0;
     const uint8_t* p = image.bytes + (static_cast<size_t>(top + y) * image.width + left) * 4;
     for (int32_t x = 0; x < w; ++x, p += 4) {
-      uint16_t value;
-      if (p[3] == 0) {
-        value = surface.key;
-        flag = 1;
-      } else {
-        value = static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
-      }
-      *out++ = value;
+      if (p[3] == 0) flag = 1;
+      *out++ = rgb565_of_rgba(p, surface.key);
     }
     surface.row_flags[y] = flag;
     if (flag) surface.has_key = true;

@@ -171,7 +171,9 @@ TEST_F(FontTest, MissingUnreadableOrTooSmallFontsGiveTheBuiltInFont) {
   }
   // A slot never loaded draws nothing.
   CHOOSEFONT(30);
-  if (r->fonts[30].char_width == 0) EXPECT_EQ(drawn("AAAA"), std::vector<uint16_t>(256, 0));
+  if (r->fonts[30].char_width == 0) {
+    EXPECT_EQ(drawn("AAAA"), std::vector<uint16_t>(256, 0));
+  }
 }
 
 // A PNG into a sprite, drawn, text with the built-in font and with a small font file, the frame

@@ -37,4 +37,7 @@ extern const Subcommand list_command;
 extern const Subcommand extract_command;
 extern const Subcommand verify_command;
 
+// picture.cpp
+extern const Subcommand picture_command;
+
 }  // namespace tool

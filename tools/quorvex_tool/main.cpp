@@ -16,6 +16,7 @@ const tool::Subcommand* const kSubcommands[] = {
     &tool::list_command,
     &tool::extract_command,
     &tool::verify_command,
+    &tool::picture_command,
 };
 
 const tool::Subcommand* find_subcommand(const std::string& name) {
