@@ -400,13 +400,12 @@ Canvas room_snowfield() {
   for (int i = 0; i < 6; ++i) pine(c, 14 + i * 7.0 + (i % 2) * 3, 86 + (i % 2), 12, 710 + i, false);
   pine(c, 176, 88, 14, 720, false);
   pine(c, 184, 90, 18, 721, false);
-  // Snow drifts in front with their blue shadows.
-  for (int i = 0; i < 4; ++i) {
-    double x = 30 + i * 52, y = 160 + (i % 2) * 8;
-    c.ellipse(x, y, 30, 8, [&](int px, int py) {
-      return ramp_at(ramps::snow_hi, 0.9 - (py - y + 8) * 0.02 + (px - x) * -0.01, px, py);
-    });
-    c.ellipse(x + 6, y + 7, 28, 2, pal::snow2);
+  // Soft snow drifts in front, each a low mound lit from the left with a blue shadow.
+  for (int i = 0; i < 3; ++i) {
+    double x = 24 + i * 80 + (i % 2) * 10, y = 168 + (i % 2) * 6;
+    c.ellipse(x + 5, y + 3, 34, 5,
+              [](int px, int py) { return bayer(px, py) < 0.5 ? pal::snow2 : kClear; });
+    c.ball(x, y, 34, 9, ramps::snow_hi, 0.1);
   }
   Rng rng(709);
   c.snowfall(rng, 140, 0, 0, W, H);

@@ -110,7 +110,7 @@ void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
     double n = fbm2(x * 0.15, y * 0.2, seed + 3);
     double depth = (y - horizon) / (H - horizon);
     return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2, pal::snow3},
-                   0.42 + 0.35 * depth + (n - 0.5) * 0.35, x, y);
+                   0.26 + 0.32 * depth + (n - 0.5) * 0.3, x, y);
   };
   double hw = width_at(hub.y);
   if (e.south) {
@@ -129,7 +129,7 @@ void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
       double t = i / 12.0;
       double y = hub.y + (ty - hub.y) * t;
       double x = hub.x + std::sin(t * kPi * 0.9) * 10 + t * 6;
-      double w = hw * std::pow(1 - t, 1.3) + 1.2;
+      double w = hw * 0.6 * std::pow(1 - t, 1.2) + 1.0;
       left.push_back({x - w, y});
       right.push_back({x + w, y});
     }
