@@ -2,6 +2,7 @@
 // the backdrop, and the displayed buffer.
 #include <gtest/gtest.h>
 
+#include "input/input.h"
 #include "render/picture_fixtures.h"
 #include "render/render_fixture.h"
 
@@ -134,6 +135,44 @@ TEST_F(FrameTest, CaptureBackdropAndFade) {
   EXPECT_EQ(r->extra_surfaces[1].pixels, nullptr);
   EXPECT_EQ(r->extra_surfaces[2].pixels, nullptr);
   CLEARFRAME();
+}
+
+// Holds both volume buttons down.
+class VolumeButtons : public hw::Frontend {
+ public:
+  void present(const uint16_t*, int, int) override {}
+  void poll(hw::EmulatedInput& input) override {
+    input.buttons = hw::kButtonVolUp | hw::kButtonVolDown;
+  }
+};
+
+// With the escape flag on, both volume buttons end the program at the next frame instead of
+// presenting it; with it off the frame is presented.
+TEST_F(FrameTest, ExitCombinationEndsTheProgramWhileTheEscapeFlagIsOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto hold_volume = [] {
+    static VolumeButtons buttons;
+    test_board().set_frontend(&buttons);
+    engine().input = new Gp2xInput();
+    engine().input->open_devices();
+  };
+  EXPECT_EXIT(
+      {
+        hold_volume();
+        engine().escape_ends = 1;
+        PRESENTFRAME();
+        std::fprintf(stderr, "presented\n");
+        std::_Exit(7);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        hold_volume();
+        engine().escape_ends = 0;
+        PRESENTFRAME();
+        std::_Exit(7);
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
