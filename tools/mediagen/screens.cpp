@@ -139,6 +139,8 @@ Canvas menu_screen() {
   pine(c, 296, 236, 100, 23);
   pine(c, 62, 200, 44, 24);
   pine(c, 262, 196, 40, 25);
+  cabin(c, 124, 212, 72, 26, true, false, 2);
+  snowman(c, 222, 236, 0.42, Neckwear::scarf, true, pal::red2);
   Rng rng(26);
   c.snowfall(rng, 120, 0, 0, SW, SH);
   title_text(c, SW / 2, 18, kTitle1, 2);
