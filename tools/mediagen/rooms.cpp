@@ -590,8 +590,16 @@ Canvas room_smokehouse_inside() {
   c.cylinder(102, 112, 6, 40, ramps::wood);
   c.cylinder(188, 112, 6, 40, ramps::wood);
   c.rect(102, 140, 92, 3, pal::wood1);
-  for (int k = 0; k < 7; ++k) fish(c, 112 + k * 13, 99 - (k % 2) * 3, 20, true, k % 2);
-  for (int k = 0; k < 4; ++k) fish(c, 122 + k * 18, 93, 18, true, k % 2 == 0);
+  // Two wooden trays of smoked herrings, each fish outlined so it reads as a fish.
+  for (int t = 0; t < 2; ++t) {
+    int tx = 104 + t * 48;
+    c.rect(tx, 100, 42, 4, pal::wood1);
+    c.hline(tx, tx + 41, 100, pal::wood3);
+    Canvas L(46, 24);
+    for (int k = 0; k < 3; ++k) fish(L, 13 + (k % 2) * 18, 7 + k * 5, 24, true, (k + t) % 2);
+    L.outline(pal::wood0);
+    c.blit(L, tx - 2, 82);
+  }
   // The door east.
   c.rect(200, 46, 10, 84, pal::wood0);
   c.rect(202, 48, 8, 82, vgrad(ramps::wood, 40, 140));
@@ -604,7 +612,7 @@ Canvas room_smokehouse_clearing() {
   Canvas c(W, H);
   outdoor(c, 64, 1101);
   paths(c, 64, Exits{true, false, true, true}, {118, 132}, 1102);
-  smoke(c, 62, 30, 40, 5);
+  smoke(c, 59, 40, 40, 5);
   cabin(c, 10, 74, 64, 40, true, true, 1);
   // Boards nailed across the door.
   c.thick_line(34, 92, 50, 110, 2.5, pal::wood3);
@@ -634,10 +642,20 @@ Canvas room_courtyard() {
   smoke(c, 98, 0, 20, 7);
   paths(c, 60, Exits{false, true, false, false}, {70, 124}, 1202);
   footprints(c, {70, 122}, {62, 90}, 8, false);
-  // A sledge leaning on the wall.
-  c.thick_line(128, 104, 136, 76, 3, pal::red1);
-  c.thick_line(140, 104, 148, 76, 3, pal::red2);
-  for (int k = 0; k < 4; ++k) c.line(131 + k * 2, 98 - k * 7, 143 + k * 2, 98 - k * 7, pal::wood3);
+  // Santa's small sled, parked by the wall: slatted seat, red runners curling up in front.
+  {
+    Canvas L(44, 20);
+    L.rect(6, 4, 30, 4, pal::wood3);
+    for (int k = 0; k < 5; ++k) L.vline(8 + k * 6, 4, 7, pal::wood1);
+    L.rect(10, 8, 3, 6, pal::wood2);
+    L.rect(30, 8, 3, 6, pal::wood2);
+    L.thick_line(4, 15, 36, 15, 2.2, pal::red2);
+    L.thick_line(36, 15, 40, 11, 2.2, pal::red2);
+    L.disc(40, 9, 2, pal::red3);
+    L.hline(5, 35, 14, pal::red3);
+    L.outline(pal::ink);
+    c.blit(L, 118, 96);
+  }
   snowman(c, 156, 160, 1.05, Neckwear::tie, true, pal::red2);
   pine(c, 196, 110, 48, 1203);
   Rng rng(1209);
