@@ -2,6 +2,9 @@
 // whole path from a PNG sprite and two fonts to the frame on display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "render/picture_fixtures.h"
 #include "render/render_fixture.h"
 
@@ -209,6 +212,39 @@ TEST_F(FontTest, PictureAndTextReachTheDisplay) {
   for (int x = 50; x < 66; ++x) EXPECT_EQ(at(x, 10), 0xFFFF) << x;
   EXPECT_EQ(at(50, 11), 0);  // black is the font's key
   EXPECT_EQ(at(66, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string program_folder_file(const std::string& name) {
+  const char* env = std::getenv("QUORVEX_BIN_DIR");
+  return std::string(env != nullptr ? env : QUORVEX_BIN_DIR) + "/" + name;
+}
+
+// The program folder's own media, when the build has made them: the engine font and every game
+// picture load as the engine loads them.
+TEST_F(FontTest, ProgramFolderMediaLoad) {
+  std::string font = program_folder_file("smalfont.bmp");
+  std::string pictures = program_folder_file("grafica");
+  if (!std::filesystem::exists(font) || !std::filesystem::is_directory(pictures))
+    GTEST_SKIP() << "program folder media not built";
+  FONTLOAD(font.c_str(), 0);
+  Number w = 0, h = 0;
+  FONTDIMENSIONS(w, h);
+  EXPECT_GT(w, 0.0);
+  EXPECT_GT(h, 0.0);
+  PRINTTEXT("Loading...", 0, 0);
+  EXPECT_GT(count_not(0), 0);
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+    if (entry.path().extension() != ".png") continue;
+    EXPECT_EQ(TRYLOADSPRITE(entry.path().c_str(), 100), 1.0) << entry.path();
+    EXPECT_LE(r->sprite_surfaces[100].width, 320) << entry.path();
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
