@@ -11,6 +11,7 @@
 namespace {
 
 // The dispatch table. A new subcommand family adds its records here, one line each.
+// clang-format off
 const tool::Subcommand* const kSubcommands[] = {
     &tool::pack_command,
     &tool::list_command,
@@ -18,6 +19,7 @@ const tool::Subcommand* const kSubcommands[] = {
     &tool::verify_command,
     &tool::picture_command,
 };
+// clang-format on
 
 const tool::Subcommand* find_subcommand(const std::string& name) {
   for (const tool::Subcommand* command : kSubcommands) {
