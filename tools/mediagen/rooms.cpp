@@ -176,8 +176,10 @@ Canvas room_pond() {
     if ((y % 5 == 0) && ((x / 7 + y) % 3 == 0)) w = pal::water2;
     return w;
   });
-  c.ellipse(142, 131, 57, 18,
-            [](int x, int y) { return (y == 116 || y == 117) && x % 4 ? pal::ice1 : kClear; });
+  // Light on the water: a few short glints.
+  const int glints[][3] = {
+      {100, 106, 121}, {150, 158, 124}, {170, 175, 135}, {128, 131, 142}, {160, 166, 145}};
+  for (const auto& g : glints) c.hline(g[0], g[1], g[2], pal::ice1);
   for (int i = 0; i < 3; ++i) c.ellipse(118 + i * 3, 134, 4 + i * 3, 1 + i, pal::water2);
   c.ellipse(118, 134, 2, 1, pal::water0);
   robot_fishing(c, 64, 132);
