@@ -1,7 +1,9 @@
 // The emulated console: the desktop stand-in for the GP2X behind hw::Board.
 //
-// It holds 32 MB of ordinary memory standing for upper memory (physical 0x02000000..0x03FFFFFF,
-// so the two framebuffers at 0x03101000 and 0x03381000 lie inside it), a register file for the
+// It holds 32 MB of shared memory standing for upper memory (physical 0x02000000..0x03FFFFFF,
+// so the two framebuffers at 0x03101000 and 0x03381000 lie inside it). Each map_physical of a
+// part of it is a separate view of the same pages, as /dev/mem gives on the console; the
+// register blocks map onto the register file. It also holds a register file for the
 // display controller and the blitter, and a blitter model that executes the operation written to
 // the blitter's start register from the exact register values. Whatever the display start
 // address registers point at is the frame on display.
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hw/board.h"
