@@ -13,9 +13,11 @@
 #include <thread>
 
 #include "hw/board.h"
+#include "hw/emulated_board.h"
 #include "render/render.h"
 #include "runtime/engine.h"
 #include "runtime/general_commands.h"
+#include "runtime/random.h"
 
 namespace {
 
@@ -67,14 +69,20 @@ TEST(GeneralCommands, ValueTable) {
   EXPECT_TRUE(std::isnan(SQUAREROOT(-1)));
 }
 
+// On the board's virtual clock: close to 0 right after the start mark, then 1000 a second.
 TEST(GeneralCommands, MillisecondsCountsFromTheStartMark) {
-  const int64_t us = hw::board().time_of_day_us();
-  engine().timer.start = static_cast<Number>(us / 1000);
+  auto* board = dynamic_cast<hw::EmulatedBoard*>(&hw::board());
+  if (!board) GTEST_SKIP() << "needs the emulated board";
+  board->set_clock_mode(hw::ClockMode::Virtual);
+  engine().timer.start = renderer_clock_ms();
   const Number first = MILLISECONDS();
   EXPECT_GE(first, 0.0);
-  EXPECT_LT(first, 1000.0);
-  engine().timer.start -= 5000.0;
-  EXPECT_GE(MILLISECONDS(), first + 5000.0);
+  EXPECT_LT(first, 1.0);
+  board->advance_clock(1'000'000);
+  const Number later = MILLISECONDS();
+  EXPECT_GE(later - first, 1000.0);
+  EXPECT_LT(later - first, 1001.0);
+  board->set_clock_mode(hw::ClockMode::Real);
   engine().timer.start = 0.0;
 }
 
