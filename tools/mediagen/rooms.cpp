@@ -402,6 +402,23 @@ Canvas room_snowfield() {
   for (int i = 0; i < 6; ++i) pine(c, 14 + i * 7.0 + (i % 2) * 3, 86 + (i % 2), 12, 710 + i, false);
   pine(c, 176, 88, 14, 720, false);
   pine(c, 184, 90, 18, 721, false);
+  // A marker pole along the path, its lantern lit, so nobody gets lost in all this white.
+  {
+    Canvas L(16, 50);
+    L.cylinder(6, 10, 4, 40, ramps::wood);
+    L.rect(3, 8, 10, 3, pal::wood1);
+    L.rect(4, 11, 8, 9, vgrad(ramps::fire, 20, 10));
+    L.frame(4, 11, 8, 9, pal::stone1);
+    L.rect(3, 6, 10, 2, pal::snow4);
+    L.hline(6, 9, 5, pal::white);
+    L.outline(pal::ink);
+    c.blit(L, 140, 76);
+  }
+  // A boulder half buried in snow.
+  c.ball(40, 148, 17, 12, ramps::stone, 0.25);
+  c.ellipse(39, 139, 15, 4.5,
+            [](int x, int y) { return ramp_at(ramps::snow_hi, 0.8 - (y - 136) * 0.06, x, y); });
+  c.ellipse(40, 158, 20, 3, pal::snow2);
   // Soft snow drifts in front, each a low mound lit from the left with a blue shadow.
   for (int i = 0; i < 3; ++i) {
     double x = 24 + i * 80 + (i % 2) * 10, y = 168 + (i % 2) * 6;
