@@ -2,23 +2,9 @@
 // ten-significant-digit text form, text to Number, and the 8-byte file image.
 #include "runtime/number.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-int32_t to_signed(Number value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-uint32_t to_unsigned(Number value) {
-  if (std::isnan(value) || value <= 0.0) return 0;
-  if (value >= 4294967296.0) return UINT32_MAX;
-  return static_cast<uint32_t>(value);
-}
 
 // printf's "%-#.*g" keeps the point and every trailing zero; the trimming below then gives the
 // language's compact form: no leading zero before the point, no trailing zeros outside the

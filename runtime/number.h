@@ -5,10 +5,20 @@
 
 using Number = double;
 
-// Truncate toward zero, saturate at the 32-bit limits, NaN gives 0.
-int32_t to_signed(Number value);
+// Truncate toward zero, saturate at the 32-bit limits, NaN gives 0. Inline: every array
+// subscript goes through it.
+inline int32_t to_signed(Number value) {
+  if (value != value) return 0;  // NaN
+  if (value >= 2147483648.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
 // Negative gives 0, truncate toward zero, saturate at 4294967295, NaN gives 0.
-uint32_t to_unsigned(Number value);
+inline uint32_t to_unsigned(Number value) {
+  if (value != value || value <= 0.0) return 0;
+  if (value >= 4294967296.0) return UINT32_MAX;
+  return static_cast<uint32_t>(value);
+}
 
 // Ten-significant-digit text of a number with the engine's trimming rules; `out` holds >= 64 bytes.
 // Returns the byte count written (without the terminator).
