@@ -101,6 +101,39 @@ std::string fresh_save() {
   return b;
 }
 
+// A save that cannot be completed shows the save error and keeps the old save: here the
+// temporary file's name is taken by a folder, so it cannot be created.
+TEST(GameSave, FailedSaveShowsTheErrorAndKeepsTheOldSave) {
+  e2e::ProgramCopy program;
+  ASSERT_TRUE(program.ok()) << program.error();
+  const std::string old = fresh_save();
+  {
+    std::ofstream out(program.folder() / "quorvex.sav", std::ios::binary);
+    out << old;
+  }
+  std::filesystem::create_directory(program.folder() / "quorvex.sav.tmp");
+  Script s(false);
+  s.new_game().walk("N").confirm(game_e2e::kSave, true).wait(5).shot("error.png");
+  s.press("B").wait(5).shot("after.png").quit();
+  const e2e::RunResult r = e2e::run_headless(program, s.text(), {"--model", "f100"});
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("can't write to file: quorvex.sav.tmp"), std::string::npos) << r.out;
+
+  game_e2e::PixelFont font;
+  ASSERT_TRUE(font.load(program.folder() / "PFont.bpa"));
+  e2e::Picture shot, picture;
+  ASSERT_TRUE(read_picture(program.work() / "error.png", shot));
+  // Two lines, the longer of 43 characters: 268 wide at 25.5, 80 high at 80.
+  EXPECT_EQ(font.text_mismatches(shot, "Errore nel salvare la partita.", 30, 100, 0), 0u);
+  EXPECT_EQ(font.text_mismatches(shot, "Controlla che ci sia spazio sulla scheda SD", 30, 110, 0),
+            0u);
+  ASSERT_TRUE(read_picture(program.work() / "after.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_04.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
+  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), old);
+}
+
 struct Damage {
   const char* name;
   std::string (*make)();
