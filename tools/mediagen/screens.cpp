@@ -175,22 +175,27 @@ Canvas menu_screen() {
 }
 
 Canvas desk_picture() {
-  // Santa's desk on its own: top, drawers, a lamp. The game loads it but never shows it.
-  Canvas c(96, 64);
-  planks(c, 8, 20, 80, 40, 8, true, 41);
-  c.rect(2, 14, 92, 7, vgrad(ramps::wood, 13, 21));
-  c.hline(2, 93, 14, pal::wood4);
+  // Santa's desk on its own: top, drawers, papers and a lamp on a wall of the study. The game
+  // loads it but never shows it.
+  Canvas c(96, 76);
+  c.rect(0, 0, 96, 76, [](int x, int y) {
+    return ramp_at(Ramp{pal::red0, pal::red1, pal::red2}, (x / 6) % 3 == 0 ? 0.55 : 0.3, x, y);
+  });
+  planks(c, 0, 58, 96, 18, 6, false, 42, -0.05);
+  Canvas L(96, 76);
+  planks(L, 8, 32, 80, 36, 8, true, 41);
+  L.rect(2, 26, 92, 7, vgrad(ramps::wood, 25, 33));
+  L.hline(2, 93, 26, pal::wood4);
   for (int d = 0; d < 2; ++d) {
-    c.frame(14 + d * 40, 26, 28, 12, pal::wood1);
-    c.rect(26 + d * 40, 31, 5, 2, pal::gold2);
+    L.frame(14 + d * 40, 38, 28, 12, pal::wood1);
+    L.rect(26 + d * 40, 43, 5, 2, pal::gold2);
   }
-  c.rect(70, 4, 3, 10, pal::gold1);
-  c.poly({{62, 4}, {80, 4}, {76, -6}, {66, -6}}, vgrad(ramps::green, -6, 5));
-  c.poly({{14, 14}, {36, 10}, {40, 14}, {18, 17}}, pal::snow4);
-  Canvas out(96, 64);
-  c.outline(pal::ink);
-  out.blit(c, 0, 0);
-  return out;
+  L.rect(70, 14, 3, 12, pal::gold1);
+  L.poly({{62, 15}, {80, 15}, {76, 4}, {66, 4}}, vgrad(ramps::green, 4, 16));
+  L.poly({{14, 26}, {36, 22}, {40, 26}, {18, 29}}, pal::snow4);
+  L.outline(pal::ink);
+  c.blit(L, 0, 0);
+  return c;
 }
 
 Canvas ending_screen() {
