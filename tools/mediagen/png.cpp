@@ -39,7 +39,7 @@ void write_png_rows(const uint8_t* rows, int w, int h, bool opaque, std::vector<
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 6);
   png_set_rows(png, info, row_ptrs.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
