@@ -689,7 +689,21 @@ Canvas room_pines_path() {
   for (int i = 0; i < 7; ++i) pine(c, 8 + i * 32.0, 82 + (i % 2) * 4, 26 + (i % 3) * 6, 1310 + i);
   paths(c, 68, Exits{false, true, false, true}, {105, 136}, 1302);
   snowman(c, 48, 132, 0.62, Neckwear::scarf, false, pal::green2);
+  // What makes them funny: one wears a tin bucket askew, the other sunglasses.
+  {
+    Canvas L(24, 16);
+    L.poly({{3, 13}, {17, 15}, {19, 4}, {8, 2}}, hgrad(ramps::metal, 2, 20));
+    L.thick_line(2, 13, 18, 15.5, 2, pal::metal1);
+    L.line(9, 1, 15, 0, pal::metal2);
+    L.outline(pal::ink);
+    c.blit(L, 37, 81);
+  }
   snowman(c, 162, 172, 0.8, Neckwear::scarf, true, pal::violet, true);
+  c.rect(155, 123, 6, 4, pal::ink);
+  c.rect(163, 123, 6, 4, pal::ink);
+  c.hline(160, 163, 123, pal::ink);
+  c.set(156, 124, pal::sky4);
+  c.set(164, 124, pal::sky4);
   pine(c, 14, 176, 70, 1320);
   pine(c, 200, 120, 52, 1321);
   Rng rng(1309);
