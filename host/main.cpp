@@ -26,13 +26,6 @@ void (*const quorvex_game_entry)() = &game_main;
 
 namespace {
 
-// The front-end lives until the process ends: the END path exits from inside its calls.
-host::WindowFrontend* g_window = nullptr;
-
-void finish_recording_at_exit() {
-  if (g_window) g_window->finish_recording();
-}
-
 std::string current_folder() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) return buffer;
@@ -92,17 +85,16 @@ int main(int argc, char** argv) {
     settings.fullscreen = options.fullscreen;
     settings.model = options.model;
     settings.shot_folder = start_folder;
-    g_window = new host::WindowFrontend(*board, settings, recorder, [] { engine_end(); });
-    if (!g_window->open(error)) {
+    // Lives until the process ends: the END path exits from inside its calls.
+    auto* window = new host::WindowFrontend(*board, settings, recorder, [] { engine_end(); });
+    if (!window->open(error)) {
       std::fprintf(stderr,
                    "%s: %s\nWithout a display, play a script headless: %s --headless --script "
                    "FILE\n",
                    name.c_str(), error.c_str(), name.c_str());
       return 1;
     }
-    // Runs after the engine's own exit handler, which the engine start registers later.
-    std::atexit(finish_recording_at_exit);
-    board->set_frontend(g_window);
+    board->set_frontend(window);
   }
   hw::install_board(std::move(board));
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "host/buttons.h"
@@ -30,6 +31,13 @@ void sleep_for_us(int64_t us) {
 bool file_exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
+}
+
+// The window whose recording the process exit finishes.
+WindowFrontend* g_recording_window = nullptr;
+
+void finish_recording_at_exit() {
+  if (g_recording_window) g_recording_window->finish_recording();
 }
 
 // Ahead of the wall clock by more than this, the window sleeps; behind by more than the second
@@ -113,7 +121,18 @@ void WindowFrontend::draw() {
   SDL_RenderPresent(renderer_);
 }
 
+// The engine start registers its own exit handler, which leaves the process without running
+// the handlers registered before it; ours goes in after it (the engine calls us only once it
+// has started), so it runs first and the recording gets its end when the game ends by itself.
+void WindowFrontend::register_exit_hook() {
+  if (exit_hook_) return;
+  exit_hook_ = true;
+  g_recording_window = this;
+  std::atexit(finish_recording_at_exit);
+}
+
 void WindowFrontend::present(const uint16_t* rgb565, int width, int height) {
+  register_exit_hook();
   ++frames_;
   if (rgb565 && width == hw::kScreenWidth && height == hw::kScreenHeight) {
     std::copy(rgb565, rgb565 + frame_.size(), frame_.begin());
@@ -124,6 +143,7 @@ void WindowFrontend::present(const uint16_t* rgb565, int width, int height) {
 }
 
 void WindowFrontend::poll(hw::EmulatedInput& input) {
+  register_exit_hook();
   const int64_t now = monotonic_us();
   if (now - last_pump_us_ >= kPumpIntervalUs) {
     last_pump_us_ = now;

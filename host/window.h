@@ -46,6 +46,7 @@ class WindowFrontend final : public hw::Frontend {
   void finish_recording();
 
  private:
+  void register_exit_hook();
   void pump_events();
   void handle_event(const SDL_Event& e);
   void apply_due();
@@ -72,6 +73,7 @@ class WindowFrontend final : public hw::Frontend {
   int64_t real_base_us_ = 0;  // wall clock at that instant
   int64_t last_pump_us_ = 0;
   bool ending_ = false;
+  bool exit_hook_ = false;
 };
 
 }  // namespace host
