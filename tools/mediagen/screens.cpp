@@ -169,8 +169,9 @@ Canvas menu_screen() {
     int d = int(1.5 + 1.5 * std::sin(x * 0.31) + (x % 7 == 0));
     c.vline(x, 121 - d, 121, x % 3 ? pal::snow4 : pal::white);
   }
-  c.text_outlined(SW / 2 - Canvas::text_width("Scegli e premi B") / 2, 174, "Scegli e premi B",
-                  pal::snow4, pal::ink);
+  // How to choose, on both models: the stick and B on the F100, the stylus on the F200.
+  const std::string how = "Scegli: JOY e (B) o stilo";
+  c.text_outlined(SW / 2 - Canvas::text_width(how) / 2, 174, how, pal::snow4, pal::ink);
   return c;
 }
 
