@@ -59,9 +59,42 @@ WindowFrontend::WindowFrontend(hw::EmulatedBoard& board, WindowSettings settings
       start_us_(board.now_us()) {}
 
 WindowFrontend::~WindowFrontend() {
+  destroy_window();
+}
+
+void WindowFrontend::destroy_window() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+// A window, its renderer and the streaming texture the frames go through. Fullscreen takes the
+// desktop's size; the picture is then placed by fit_viewport.
+bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
+  const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             hw::kScreenWidth * settings_.scale,
+                             hw::kScreenHeight * settings_.scale, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 hw::kScreenWidth, hw::kScreenHeight);
+  }
+  if (!texture_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    destroy_window();
+    return false;
+  }
+  fullscreen_ = fullscreen;
+  return true;
 }
 
 bool WindowFrontend::open(std::string& error) {
@@ -82,38 +115,18 @@ bool WindowFrontend::open(std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  const Uint32 flags = settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             hw::kScreenWidth * settings_.scale,
-                             hw::kScreenHeight * settings_.scale, flags);
-  if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                               hw::kScreenWidth, hw::kScreenHeight);
-  if (!texture_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
+  if (!create_window(settings_.fullscreen, error)) return false;
   real_base_us_ = monotonic_us();
   draw();
   return true;
 }
 
 void WindowFrontend::draw() {
-  if (!renderer_) return;
+  if (!renderer_ || !texture_) return;
   SDL_UpdateTexture(texture_, nullptr, frame_.data(), hw::kScreenWidth * 2);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  const Viewport v = fit_viewport(w, h, fullscreen ? 0 : settings_.scale);
+  const Viewport v = fit_viewport(w, h, fullscreen_ ? 0 : settings_.scale);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect dst{v.x, v.y, v.width, v.height};
@@ -219,8 +232,7 @@ void WindowFrontend::handle_event(const SDL_Event& e) {
       if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
-      const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-      const Viewport v = fit_viewport(w, h, fullscreen ? 0 : settings_.scale);
+      const Viewport v = fit_viewport(w, h, fullscreen_ ? 0 : settings_.scale);
       const int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
       const int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
       int sx = 0, sy = 0;
@@ -256,10 +268,17 @@ void WindowFrontend::handle_event(const SDL_Event& e) {
   }
 }
 
+// Fullscreen takes the desktop's size at a whole scale; back in a window the size is the
+// chosen scale again. (A bare X server without a window manager ignores the request.)
 void WindowFrontend::toggle_fullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (fullscreen) {
+  if (!window_) return;
+  const bool want = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "quorvex: fullscreen: %s\n", SDL_GetError());
+    return;
+  }
+  fullscreen_ = want;
+  if (!want) {
     SDL_SetWindowSize(window_, hw::kScreenWidth * settings_.scale,
                       hw::kScreenHeight * settings_.scale);
   }
@@ -298,7 +317,7 @@ void WindowFrontend::apply_due() {
   });
   if (quit) {
     ending_ = true;
-    SDL_HideWindow(window_);
+    if (window_) SDL_HideWindow(window_);
     if (end_) end_();
   }
 }

@@ -46,6 +46,8 @@ class WindowFrontend final : public hw::Frontend {
   void finish_recording();
 
  private:
+  bool create_window(bool fullscreen, std::string& error);
+  void destroy_window();
   void register_exit_hook();
   void pump_events();
   void handle_event(const SDL_Event& e);
@@ -74,6 +76,7 @@ class WindowFrontend final : public hw::Frontend {
   int64_t last_pump_us_ = 0;
   bool ending_ = false;
   bool exit_hook_ = false;
+  bool fullscreen_ = false;
 };
 
 }  // namespace host
