@@ -1,4 +1,4 @@
-// Dialog behaviour end to end on the F100: the exit question, the story button that falls
+// Dialog behaviour end to end, mostly on the F100: the exit question, the story button that falls
 // silent after a confirmation, and the rules of the object window and the carried objects.
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ constexpr uint32_t kGrey = 13158600;
 
 class GameDialogs : public ::testing::Test {
  protected:
-  void run(const Script& s) {
+  void run(const Script& s, const char* model = "f100") {
     ASSERT_TRUE(program_.ok()) << program_.error();
-    const e2e::RunResult r = e2e::run_headless(program_, s.text(), {"--model", "f100"});
+    const e2e::RunResult r = e2e::run_headless(program_, s.text(), {"--model", model});
     ASSERT_FALSE(r.timed_out);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_TRUE(font_.load(program_.folder() / "PFont.bpa"));
@@ -114,6 +114,26 @@ TEST_F(GameDialogs, ObjectRules) {
   EXPECT_EQ(font_.text_mismatches(p, "Dolciumi", 234, 204, 0), 0u);
   EXPECT_EQ(font_.text_mismatches(p, "Ramo", 234, 214, 0), 0u);
   EXPECT_EQ(font_.text_mismatches(p, "Fragoline", 234, 224, 0), 0u);
+}
+
+// A touch beside the dialog's buttons leaves it open; a touch on "No" answers at once; the
+// stylus or B held on after the answer does not reach the game screen.
+TEST_F(GameDialogs, StrayTouchesAndHeldInputDoNotLeakThrough) {
+  const std::vector<std::string> question = game_e2e::question_lines("x");
+  Script s(true);
+  s.new_game().button(game_e2e::kExit).touch(20, 20).touch(300, 200).wait(5).shot("still_open.png");
+  // "No" is the second button of the row at y 130: x 162 .. 184.
+  s.wait(1);
+  s.touch(170, 139).wait(5).shot("answered.png");
+  // Hold B on "No" for half a second: the game must not open the question again.
+  s.button(game_e2e::kExit).wait(2).press("RIGHT").hold("B", 30).wait(10);
+  run(s.shot("after_held_b.png").quit(), "f200");
+  const char* line = "Sei sicuro di volere uscire?";
+  // The question: 178 wide at 70.5, 70 high at 85; its line at 75, 105.
+  EXPECT_EQ(font_.text_mismatches(shot("still_open.png"), line, 75, 105, 0), 0u);
+  EXPECT_GT(font_.text_mismatches(shot("answered.png"), line, 75, 105, 0), 0u);
+  EXPECT_EQ(region_differences(shot("answered.png"), picture("n_08.png"), 0, 0, 209, 179), 0u);
+  EXPECT_EQ(region_differences(shot("after_held_b.png"), picture("n_08.png"), 0, 0, 209, 179), 0u);
 }
 
 }  // namespace

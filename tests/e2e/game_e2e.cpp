@@ -58,6 +58,13 @@ Script& Script::press(const std::string& name) {
   return wait(kGap);
 }
 
+Script& Script::hold(const std::string& name, int frames) {
+  text_ += "press " + name + "\n";
+  wait(frames);
+  text_ += "release " + name + "\n";
+  return wait(kGap);
+}
+
 Script& Script::touch(int x, int y) {
   text_ += "touch " + std::to_string(x) + " " + std::to_string(y) + "\n";
   wait(kHold);

@@ -39,6 +39,8 @@ class Script {
 
   Script& wait(int frames);
   Script& press(const std::string& name);
+  // Holds a button down for `frames` before releasing it.
+  Script& hold(const std::string& name, int frames);
   Script& touch(int x, int y);
   Script& shot(const std::string& name);
   Script& quit();
