@@ -165,9 +165,9 @@ void FADEBACKDROP(TextArg name) {
   float level = 0.9f;
   for (;;) {
     BLENDLEVEL(static_cast<Number>(level));
-    draw_surface(r->extra_surfaces[2], 0, 0);
+    r->draw_extra(2);
     BLENDLEVEL(static_cast<Number>(1.0f - level));
-    draw_surface(r->extra_surfaces[1], 0, 0);
+    r->draw_extra(1);
     PRESENTFRAME();
     level = static_cast<float>((end - r->renderer_clock()) / 1500.0);
     if (level >= 1.0f || !(level > 0.0f)) break;
@@ -177,7 +177,7 @@ void FADEBACKDROP(TextArg name) {
   r->extra_surfaces[2].reset();
   r->load_extra(0, path.c_str());
   BLENDLEVEL(0.0);
-  draw_surface(r->extra_surfaces[0], 0, 0);
+  r->draw_extra(0);
   PRESENTFRAME();
 }
 

@@ -2,6 +2,8 @@
 // the backdrop, and the displayed buffer.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "input/input.h"
 #include "render/picture_fixtures.h"
 #include "render/render_fixture.h"
@@ -124,14 +126,33 @@ TEST_F(FrameTest, CaptureBackdropAndFade) {
   EXPECT_EQ(pixel(100, 100), 0x8410);
   TempFolder dir;
   PngSpec s;
-  s.rows = {{255, 255, 255}};
-  std::string path = dir.file("white.png");
+  // Light gray: white would equal the backdrop's key (0xFFFF), which blended drawing skips.
+  s.rows = {{200, 200, 200}};
+  std::string path = dir.file("light.png");
   ASSERT_TRUE(write_png(path, s));
   // 1.5 seconds of the virtual clock, frame by frame; ends on the new backdrop.
+  struct Recorder : hw::Frontend {
+    std::vector<uint16_t> seen;
+    void present(const uint16_t* rgb565, int, int) override { seen.push_back(rgb565[0]); }
+    void poll(hw::EmulatedInput&) override {}
+  } recorder;
+  test_board().set_frontend(&recorder);
   FADEBACKDROP(path.c_str());
-  EXPECT_EQ(pixel(0, 0), 0xFFFF);
+  test_board().set_frontend(nullptr);
+  // About 90 frames at 60 a second, the first mostly the old gray (0.9 of it plus 0.1 of the
+  // new picture), the green field growing towards the new picture's.
+  EXPECT_GT(recorder.seen.size(), 80u);
+  EXPECT_LT(recorder.seen.size(), 100u);
+  ASSERT_FALSE(recorder.seen.empty());
+  auto green = [](uint16_t p) { return (p >> 5) & 63; };
+  EXPECT_EQ(green(recorder.seen.front()), ((32 * 229) >> 8) + ((50 * 25) >> 8));
+  EXPECT_EQ(recorder.seen.back(), 0xCE59);
+  for (size_t i = 1; i < recorder.seen.size(); ++i)
+    EXPECT_GE(green(recorder.seen[i]) + 1, green(recorder.seen[i - 1])) << i;  // rounding
+  EXPECT_GT(green(recorder.seen[recorder.seen.size() / 2]), green(recorder.seen.front()));
+  EXPECT_EQ(pixel(0, 0), 0xCE59);
   EXPECT_EQ(pixel(1, 0), 0);
-  EXPECT_EQ(test_board().displayed_frame()[0], 0xFFFF);
+  EXPECT_EQ(test_board().displayed_frame()[0], 0xCE59);
   EXPECT_EQ(r->extra_surfaces[1].pixels, nullptr);
   EXPECT_EQ(r->extra_surfaces[2].pixels, nullptr);
   CLEARFRAME();
