@@ -146,4 +146,37 @@ TEST_F(SpriteStoreTest, SaveScreenAndFailures) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("empty.bmp")));
 }
 
+// With upper memory used up the picture is not kept: "Out of memory", the surface reset, the
+// slot's sizes those of the picture; captures and turns fail quietly the same way.
+TEST_F(SpriteStoreTest, UpperMemoryExhausted) {
+  PngSpec s;
+  s.width = 4;
+  s.height = 4;
+  s.rows.assign(4, std::vector<uint8_t>(12, 90));
+  std::string path = dir.file("p.png");
+  ASSERT_TRUE(write_png(path, s));
+  make_sprite(9, 4, 4, std::vector<uint16_t>(16, 0x1111));
+
+  testing::internal::CaptureStdout();
+  std::vector<void*> hog;
+  for (uint32_t size = 1u << 24; size >= 1024; size /= 2) {
+    while (void* p = UpperMalloc(size)) hog.push_back(p);
+  }
+  LOADSPRITE(path.c_str(), 8);
+  CAPTURESPRITE(10, 0, 0, 8, 8);
+  PLACESPRITETURNED(9, 50, 50, 45);
+  std::string out = testing::internal::GetCapturedStdout();
+  for (void* p : hog) UpperFree(p);
+
+  EXPECT_NE(out.find("Out of memory\n"), std::string::npos);
+  EXPECT_EQ(r->sprite_surfaces[8].pixels, nullptr);
+  EXPECT_EQ(r->sprite_surfaces[8].width, 0);
+  EXPECT_EQ(r->sprite_width[8], 4);
+  EXPECT_EQ(r->sprite_surfaces[10].pixels, nullptr);
+  EXPECT_EQ(count_not(0), 0);  // the turned copy was not drawn
+  // With memory back, the same load works.
+  LOADSPRITE(path.c_str(), 8);
+  EXPECT_NE(r->sprite_surfaces[8].pixels, nullptr);
+}
+
 }  // namespace
