@@ -156,6 +156,9 @@ TEST_F(SpriteStoreTest, UpperMemoryExhausted) {
   std::string path = dir.file("p.png");
   ASSERT_TRUE(write_png(path, s));
   make_sprite(9, 4, 4, std::vector<uint16_t>(16, 0x1111));
+  // Empty first, so that loading gives nothing back before it allocates.
+  r->reset_slot(8);
+  r->reset_slot(10);
 
   testing::internal::CaptureStdout();
   std::vector<void*> hog;
