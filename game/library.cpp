@@ -116,15 +116,17 @@ void print_pixel_text(const RtString& text, Number x, Number y, Number w, Number
 }
 
 // One font pixel becomes an X x Y block; italic slants the rows, the underline does not slant.
+// The font lookups use whole-number indices: this loop runs for every pixel of every character
+// on the screen, every frame.
 void draw_pixel_char(const RtString& c, Number x, Number y, Number w, Number h, Number italic,
                      Number underline, Number colour) {
-  Number px = static_cast<Number>(to_signed(w / 6));
-  Number py = static_cast<Number>(to_signed(h * 0.125));
-  Number g = CHARCODE(c);
+  const Number px = static_cast<Number>(to_signed(w / 6));
+  const Number py = static_cast<Number>(to_signed(h * 0.125));
+  const int32_t g = to_signed(CHARCODE(c));
   Number s = 0;
-  for (Number d = 0; d <= 5; d = d + 1) {
-    for (Number e = 0; e <= 7; e = e + 1) {
-      if (bitmap_font(g, d, e) == 1) {
+  for (int32_t d = 0; d <= 5; ++d) {
+    for (int32_t e = 0; e <= 7; ++e) {
+      if (bitmap_font.at(g, d, e) == 1) {
         if (italic == 1) s = px * (4 - 0.5 * e);
         for (Number j = 0; j <= px - 1; j = j + 1) {
           for (Number r = 0; r <= py - 1; r = r + 1) {
