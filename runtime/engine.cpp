@@ -208,6 +208,8 @@ void engine_start(const char* name) {
   // 21. timer marks again, so the game's first frame does not count the start-up's loading
   set_all_timer_marks(renderer_clock_ms());
   // 22. input device's pointer-visible flag = hide_pointer ? 0 : 1, written only if it differs
+  const uint8_t visible = e.settings.hide_pointer ? 0 : 1;
+  if (e.input->pointer_visible != visible) e.input->pointer_visible = visible;
   // 23. done
   std::puts("Init OK");
 }

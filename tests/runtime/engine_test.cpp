@@ -115,8 +115,13 @@ TEST_F(EngineDeathTest, RuntimeErrorEndsLikeEnd) {
   const std::string menu = chdir_line("/usr/gp2x", fs::is_directory("/usr/gp2x") ? 1 : 0);
   EXPECT_TRUE(in_order(lines, {folder, "Init OK", "shutdown", folder, menu, "exit", "shutdown",
                                folder, menu, "exit"}));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "exit");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "exit"), 2);
+  // Only other subsystems' exit-time clean-ups may follow the last "exit", each once.
+  const auto last_exit = std::find(lines.rbegin(), lines.rend(), "exit");
+  for (auto it = lines.rbegin(); it != last_exit; ++it) {
+    EXPECT_NE(*it, "shutdown");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), *it), 1) << *it;
+  }
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find("rror"), std::string::npos) << line;
     EXPECT_NE(line, "-End On Line");

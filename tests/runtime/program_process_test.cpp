@@ -80,6 +80,18 @@ std::string chdir_line(const std::string& folder, int ok) {
   return "chdir(\"" + folder + "\") = " + std::to_string(ok);
 }
 
+// After the final "exit" only other subsystems' exit-time clean-ups may print, each once (the
+// END handler returns instead of exiting again, so they are not cut short or run twice).
+void expect_nothing_of_ours_after_the_last_exit(const std::vector<std::string>& lines) {
+  const auto last_exit = std::find(lines.rbegin(), lines.rend(), "exit");
+  ASSERT_NE(last_exit, lines.rend());
+  for (auto it = lines.rbegin(); it != last_exit; ++it) {
+    EXPECT_NE(*it, "shutdown");
+    EXPECT_EQ(it->rfind("chdir(", 0), std::string::npos) << *it;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), *it), 1) << *it;
+  }
+}
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when killed by a signal
   std::vector<std::string> lines;
@@ -101,7 +113,8 @@ class ProgramProcess : public ::testing::Test {
     start_dir_ = root_ / "elsewhere";
     fs::create_directory(start_dir_);
     script_ = root_ / "empty.script";
-    std::ofstream(script_) << "# nothing to do: the run ends as by quit\n";
+    // Long enough for the start-up to finish; the end of the script ends the run as by quit.
+    std::ofstream(script_) << "wait 10\n";
   }
   void TearDown() override {
     if (!root_.empty()) fs::remove_all(root_);
@@ -176,10 +189,10 @@ TEST_F(ProgramProcess, StartAndEndWithoutAMenuProgram) {
   EXPECT_TRUE(
       in_order(r.lines, {exe_line, here, "Init OK", "shutdown", exe_line, here, menu_chdir(),
                          "exit", "shutdown", exe_line, here, menu_chdir(), "exit"}));
-  ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), "exit");
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "Init OK"), 1);
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "shutdown"), 2);
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 2);
+  expect_nothing_of_ours_after_the_last_exit(r.lines);
 }
 
 // "_" as a shell sets it (this very program) is used without the /proc line; a stale one left
