@@ -321,6 +321,46 @@ void PLOTPOINT(Number x, Number y, Number colour) {
        rgb565_from_colour(to_unsigned(colour)));
 }
 
+namespace {
+
+// Bresenham along a major axis a (the one with the larger distance da > 0) and a minor axis b,
+// from a0, b0 in steps sa, sb. Only the steps whose major coordinate lies on the screen are run:
+// the state at the first of them comes from the closed form of the error term, so a line whose
+// ends lie far off the screen costs no more than one across it. Before step i the error is
+// e0 + 2 db i - 2 da m, where m = ceil((2 db i - da) / (2 da)) minor steps have been taken; it
+// always lies in (2 db - 2 da, 2 db].
+void line_steps(Gp2xVideo& v, bool x_major, int64_t a0, int64_t b0, int64_t da, int64_t db,
+                int64_t sa, int64_t sb, uint16_t colour) {
+  const int64_t a_limit = x_major ? v.width : v.height;
+  int64_t first = 0;
+  if (sa > 0 && a0 < 0) first = -a0;
+  if (sa < 0 && a0 >= a_limit) first = a0 - (a_limit - 1);
+  if (first > da) return;
+  const __int128 den = static_cast<__int128>(2) * da;
+  const __int128 num = static_cast<__int128>(2) * db * first - da;
+  const __int128 m = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+  int64_t a = a0 + sa * first;
+  int64_t b = b0 + sb * static_cast<int64_t>(m);
+  int64_t e = static_cast<int64_t>(static_cast<__int128>(2) * db - da +
+                                   static_cast<__int128>(2) * db * first - den * m);
+  for (int64_t i = first; i <= da; ++i) {
+    if (a < 0 || a >= a_limit) break;  // past the screen along the major axis: nothing follows
+    if (x_major)
+      plot(v, a, b, colour);
+    else
+      plot(v, b, a, colour);
+    if (e > 0) {
+      b += sb;
+      e += 2 * db - 2 * da;
+    } else {
+      e += 2 * db;
+    }
+    a += sa;
+  }
+}
+
+}  // namespace
+
 // Bresenham on the truncated ends, both included; each pixel clipped to the screen only.
 void PLOTLINE(Number x1_value, Number y1_value, Number x2_value, Number y2_value, Number colour) {
   Gp2xVideo& v = gp2x_video();
@@ -337,31 +377,10 @@ void PLOTLINE(Number x1_value, Number y1_value, Number x2_value, Number y2_value
   }
   int64_t sx = x2 > x ? 1 : (x2 < x ? -1 : 0);
   int64_t sy = y2 > y ? 1 : (y2 < y ? -1 : 0);
-  if (dy < dx) {
-    int64_t e = 2 * dy - dx;
-    for (int64_t i = 0; i <= dx; ++i) {
-      plot(v, x, y, p);
-      if (e > 0) {
-        y += sy;
-        e += 2 * dy - 2 * dx;
-      } else {
-        e += 2 * dy;
-      }
-      x += sx;
-    }
-  } else {
-    int64_t e = 2 * dx - dy;
-    for (int64_t i = 0; i <= dy; ++i) {
-      plot(v, x, y, p);
-      if (e > 0) {
-        x += sx;
-        e += 2 * dx - 2 * dy;
-      } else {
-        e += 2 * dx;
-      }
-      y += sy;
-    }
-  }
+  if (dy < dx)
+    line_steps(v, true, x, y, dx, dy, sx, sy, p);
+  else
+    line_steps(v, false, y, x, dy, dx, sy, sx, p);
 }
 
 void FILLBOX(Number x, Number y, Number w, Number h, Number colour) {

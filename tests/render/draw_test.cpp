@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -54,6 +55,65 @@ TEST_F(DrawTest, PlotLineFollowsBresenham) {
   // Clipped to the screen only, pixel by pixel.
   PLOTLINE(-2, 0, 1, 0, 0xFFFFFF);
   EXPECT_EQ(lit_pixels(), (Pixels{{0, 0}, {1, 0}}));
+}
+
+// The steps of the plain algorithm, every one of them, as the oracle for lines that start or
+// end off the screen (the drawing skips those steps arithmetically).
+Pixels reference_line(int64_t x, int64_t y, int64_t x2, int64_t y2) {
+  Pixels out;
+  auto plot = [&](int64_t px, int64_t py) {
+    if (px >= 0 && px < 320 && py >= 0 && py < 240) out.insert({int(px), int(py)});
+  };
+  int64_t dx = std::llabs(x2 - x), dy = std::llabs(y2 - y);
+  int64_t sx = (x2 > x) - (x2 < x), sy = (y2 > y) - (y2 < y);
+  if (dx == 0 && dy == 0) {
+    plot(x, y);
+  } else if (dy < dx) {
+    for (int64_t i = 0, e = 2 * dy - dx; i <= dx; ++i, x += sx) {
+      plot(x, y);
+      if (e > 0)
+        y += sy, e += 2 * dy - 2 * dx;
+      else
+        e += 2 * dy;
+    }
+  } else {
+    for (int64_t i = 0, e = 2 * dx - dy; i <= dy; ++i, y += sy) {
+      plot(x, y);
+      if (e > 0)
+        x += sx, e += 2 * dx - 2 * dy;
+      else
+        e += 2 * dx;
+    }
+  }
+  return out;
+}
+
+TEST_F(DrawTest, LinesFromOffTheScreenMatchEveryStep) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  for (int n = 0; n < 400; ++n) {
+    int x1 = next(-900, 1200), y1 = next(-700, 900), x2 = next(-900, 1200), y2 = next(-700, 900);
+    CLEARFRAME();
+    PLOTLINE(x1, y1, x2, y2, 0xFFFFFF);
+    ASSERT_EQ(lit_pixels(), reference_line(x1, y1, x2, y2))
+        << x1 << "," << y1 << " to " << x2 << "," << y2;
+  }
+  // Ends at the limits of the coordinates: drawn at once, the screen part only.
+  CLEARFRAME();
+  PLOTLINE(-3e9, 5, 3e9, 5, 0xFFFFFF);
+  EXPECT_EQ(lit_pixels().size(), 320u);
+  CLEARFRAME();
+  PLOTLINE(-2147483000.0, -2147483000.0, 2147483000.0, 2147483000.0, 0xFFFFFF);
+  Pixels diagonal;
+  for (int i = 0; i < 240; ++i) diagonal.insert({i, i});
+  EXPECT_EQ(lit_pixels(), diagonal);
+  CLEARFRAME();
+  PLOTLINE(-20000000, -7000001, 20000000, 7000000, 0xFFFFFF);
+  EXPECT_GT(lit_pixels().size(), 100u);
+  EXPECT_EQ(lit_pixels(), reference_line(-20000000, -7000001, 20000000, 7000000));
 }
 
 TEST_F(DrawTest, FillBoxWithNegativeSizesExtendsLeftAndUp) {
