@@ -75,9 +75,14 @@ void WindowFrontend::destroy_window() {
 // desktop's size; the picture is then placed by fit_viewport.
 bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
   const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  window_ = SDL_CreateWindow("Quorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             hw::kScreenWidth * settings_.scale,
-                             hw::kScreenHeight * settings_.scale, flags);
+  // A fullscreen window starts out covering the display already: without a window manager
+  // nobody moves it there, and a centred small window would keep its corner.
+  SDL_Rect bounds{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED),
+                  hw::kScreenWidth * settings_.scale, hw::kScreenHeight * settings_.scale};
+  if (fullscreen && SDL_GetDisplayBounds(0, &bounds) != 0) {
+    bounds = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), bounds.w, bounds.h};
+  }
+  window_ = SDL_CreateWindow("Quorvex", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -273,6 +278,15 @@ void WindowFrontend::handle_event(const SDL_Event& e) {
 void WindowFrontend::toggle_fullscreen() {
   if (!window_) return;
   const bool want = !fullscreen_;
+  if (want) {
+    // Cover the display first, for X servers without a window manager (see create_window).
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     std::fprintf(stderr, "quorvex: fullscreen: %s\n", SDL_GetError());
     return;
@@ -281,6 +295,7 @@ void WindowFrontend::toggle_fullscreen() {
   if (!want) {
     SDL_SetWindowSize(window_, hw::kScreenWidth * settings_.scale,
                       hw::kScreenHeight * settings_.scale);
+    SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
   }
   draw();
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 // Drives one window session inside the virtual X server. Every wait is bounded, so a window that
 // never appears ends the driver instead of hanging the test.
-constexpr const char* kDriver = R"(#!/bin/bash
+constexpr const char* kDriver = R"SH(#!/bin/bash
 set -u
 exe="$1"
 "$exe" --scale 2 --record session.txt >window.out 2>window.err &
@@ -58,7 +58,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 echo "program-status=$?"
-)";
+)SH";
 
 std::vector<std::string> shot_names(const std::string& script) {
   std::vector<std::string> names;
@@ -125,6 +125,107 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
     EXPECT_FALSE(live.empty()) << name;
     EXPECT_TRUE(live == again) << name << " differs between the window and the replay";
   }
+}
+
+// Fullscreen on a 1024 x 768 screen: scale 3, the picture at (32, 24), black borders; a click
+// on the border touches nothing, a click on the picture touches the pixel under the pointer;
+// F11 goes back to the window.
+constexpr const char* kFullscreenDriver = R"SH(#!/bin/bash
+set -u
+exe="$1"
+"$exe" --fullscreen --scale 2 --record session.txt >window.out 2>window.err &
+pid=$!
+for i in $(seq 1 100); do
+  [ -n "$(xdotool search --name '^Quorvex$' 2>/dev/null)" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 2
+import -window root screen.png
+xdotool mousemove 10 10 click 1
+sleep 0.5
+xdotool mousemove 513 626 click 1
+sleep 0.5
+xdotool key F11
+sleep 1
+import -window root windowed.png
+kill -TERM "$pid"
+for i in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "driver: the program did not end after the window closed" >&2
+  kill -KILL "$pid"
+  exit 4
+fi
+wait "$pid"
+echo "program-status=$?"
+)SH";
+
+TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
+  for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+    if (!e2e::have_program(tool)) {
+      GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it); "
+                   << "the window test needs xvfb-run, xdotool and ImageMagick's import";
+    }
+  }
+  e2e::ProgramCopy run;
+  ASSERT_TRUE(run.ok()) << run.error();
+  const fs::path driver = run.root() / "fullscreen.sh";
+  {
+    std::ofstream out(driver);
+    out << kFullscreenDriver;
+  }
+  const e2e::RunResult r = e2e::run_program(run,
+                                            {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
+                                             "bash", driver.string(), run.executable().string()},
+                                            120);
+  ASSERT_FALSE(r.timed_out) << r.out << r.err;
+  ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
+      << r.out << r.err << e2e::read_file(run.work() / "window.err");
+
+  // Fullscreen takes the largest whole scale (3); F11 goes back to the window at --scale 2.
+  struct Expect {
+    const char* file;
+    int x, y, scale;
+  };
+  for (const Expect& e : {Expect{"screen.png", 32, 24, 3}, Expect{"windowed.png", 192, 144, 2}}) {
+    SCOPED_TRACE(e.file);
+    e2e::Picture screen;
+    std::string error;
+    ASSERT_TRUE(e2e::read_png(run.work() / e.file, screen, error)) << error;
+    ASSERT_EQ(screen.width, 1024);
+    ASSERT_EQ(screen.height, 768);
+    const int w = 320 * e.scale, h = 240 * e.scale;
+    size_t border_lit = 0, uneven_blocks = 0, picture_lit = 0;
+    for (int y = 0; y < 768; ++y) {
+      for (int x = 0; x < 1024; ++x) {
+        const bool in_picture = x >= e.x && x < e.x + w && y >= e.y && y < e.y + h;
+        if (screen.colour(x, y) != 0) ++(in_picture ? picture_lit : border_lit);
+      }
+    }
+    // Nearest-neighbour: every scale x scale block of the picture is one colour.
+    for (int by = 0; by < 240; ++by) {
+      for (int bx = 0; bx < 320; ++bx) {
+        const uint32_t c = screen.colour(e.x + bx * e.scale, e.y + by * e.scale);
+        for (int i = 0; i < e.scale * e.scale; ++i) {
+          if (screen.colour(e.x + bx * e.scale + i % e.scale, e.y + by * e.scale + i / e.scale) !=
+              c) {
+            ++uneven_blocks;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(border_lit, 0u);
+    EXPECT_GT(picture_lit, size_t(w) * size_t(h) / 2) << "the picture is mostly black";
+    EXPECT_EQ(uneven_blocks, 0u);
+  }
+
+  const std::string script = e2e::read_file(run.work() / "session.txt");
+  EXPECT_NE(script.find("touch 160 200\n"), std::string::npos) << script;
+  EXPECT_EQ(script.find("touch 0 0"), std::string::npos) << "a click on the border touched";
 }
 
 }  // namespace
