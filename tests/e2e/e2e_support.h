@@ -52,8 +52,9 @@ struct RunResult {
 };
 
 // Runs `program args...` from program.work() with its standard output and error captured, and
-// kills it after `timeout_seconds`. `extra_env` entries ("NAME=value") are added to the
-// environment; QUORVEX_SD is set to program.sd() and SDL_AUDIODRIVER to "dummy" unless given.
+// kills it, with every process it started, after `timeout_seconds`. `extra_env` entries
+// ("NAME=value") are added to the environment; QUORVEX_SD is set to program.sd() and
+// SDL_AUDIODRIVER to "dummy" unless given.
 RunResult run_program(const ProgramCopy& program, const std::vector<std::string>& args,
                       int timeout_seconds = 120, const std::vector<std::string>& extra_env = {});
 

@@ -3,6 +3,8 @@
 // Needs xvfb-run, xdotool and ImageMagick's import; skipped with a message where one is missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +62,12 @@ wait "$pid"
 echo "program-status=$?"
 )SH";
 
+// xvfb-run -a takes the first free display from its start number; tests started together
+// begin their search at different numbers so they do not race for the same one.
+std::string first_display_number() {
+  return std::to_string(100 + getpid() % 4000 * 2);
+}
+
 std::vector<std::string> shot_names(const std::string& script) {
   std::vector<std::string> names;
   std::istringstream in(script);
@@ -85,11 +93,11 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
     out << kDriver;
   }
   fs::permissions(driver, fs::perms::owner_all);
-  const e2e::RunResult r =
-      e2e::run_program(window_run,
-                       {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", driver.string(),
-                        window_run.executable().string()},
-                       120);
+  const e2e::RunResult r = e2e::run_program(
+      window_run,
+      {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
+       driver.string(), window_run.executable().string()},
+      120);
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
   ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
       << "driver output: " << r.out << r.err << e2e::read_file(window_run.work() / "window.err");
@@ -177,10 +185,11 @@ TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
     std::ofstream out(driver);
     out << kFullscreenDriver;
   }
-  const e2e::RunResult r = e2e::run_program(run,
-                                            {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                                             "bash", driver.string(), run.executable().string()},
-                                            120);
+  const e2e::RunResult r = e2e::run_program(
+      run,
+      {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
+       driver.string(), run.executable().string()},
+      120);
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
   ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
       << r.out << r.err << e2e::read_file(run.work() / "window.err");
