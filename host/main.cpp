@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
   std::vector<host::ScriptCommand> script;
   if (!options.script_path.empty() &&
-      !host::load_script(options.script_path, start_folder, script, error)) {
+      !host::load_script(options.script_path, start_folder, script, error, options.script_name)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -72,14 +72,8 @@ int main(int argc, char** argv) {
     auto* frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
     board->set_frontend(frontend);
   } else {
-    host::Recorder* recorder = nullptr;
-    if (!options.record_path.empty()) {
-      recorder = new host::Recorder();
-      if (!recorder->open(options.record_path, options.model, error)) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-        return 2;
-      }
-    }
+    // The recording file is made only once the window is open, so a failed start leaves none.
+    host::Recorder* recorder = options.record_path.empty() ? nullptr : new host::Recorder();
     host::WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
@@ -93,6 +87,10 @@ int main(int argc, char** argv) {
                    "FILE\n",
                    name.c_str(), error.c_str(), name.c_str());
       return 1;
+    }
+    if (recorder && !recorder->open(options.record_path, options.model, error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 2;
     }
     board->set_frontend(window);
   }

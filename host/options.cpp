@@ -91,8 +91,12 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
         error = "option " + name + " needs a file name";
         return false;
       }
-      (name == "--script" ? options.script_path : options.record_path) =
-          absolute_path(start_folder, value);
+      if (name == "--script") {
+        options.script_path = absolute_path(start_folder, value);
+        options.script_name = value;
+      } else {
+        options.record_path = absolute_path(start_folder, value);
+      }
     } else if (name == "--fullscreen") {
       options.fullscreen = true;
     } else if (name == "--headless") {

@@ -18,6 +18,7 @@ struct HostOptions {
   bool headless = false;
   bool help = false;
   std::string script_path;  // absolute, empty when none
+  std::string script_name;  // as given on the command line (for messages)
   std::string record_path;  // absolute, empty when none
   // argv[0] followed by every argument the front-end did not take, for runtime_main.
   std::vector<std::string> remaining;

@@ -194,24 +194,26 @@ bool parse_script(std::string_view text, const std::string& name, const std::str
 }
 
 bool load_script(const std::string& path, const std::string& base_folder,
-                 std::vector<ScriptCommand>& commands, std::string& error) {
+                 std::vector<ScriptCommand>& commands, std::string& error,
+                 const std::string& name) {
+  const std::string shown = name.empty() ? path : name;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = path + ": cannot read: it is a folder";
+    error = shown + ": cannot read: it is a folder";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot read: " + std::strerror(errno);
+    error = shown + ": cannot read: " + std::strerror(errno);
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) {
-    error = path + ": cannot read: " + std::strerror(errno);
+    error = shown + ": cannot read: " + std::strerror(errno);
     return false;
   }
-  return parse_script(text.str(), path, base_folder, commands, error);
+  return parse_script(text.str(), shown, base_folder, commands, error);
 }
 
 std::string format_buttons(uint32_t buttons) {

@@ -41,9 +41,11 @@ bool parse_script_line(std::string_view line, const std::string& base_folder, Sc
 bool parse_script(std::string_view text, const std::string& name, const std::string& base_folder,
                   std::vector<ScriptCommand>& commands, std::string& error);
 
-// Reads and parses a script file ("PATH: cannot read: ..." when unreadable).
+// Reads and parses a script file ("NAME: cannot read: ..." when unreadable). Messages name the
+// file `name` (the path as the user gave it); empty means `path`.
 bool load_script(const std::string& path, const std::string& base_folder,
-                 std::vector<ScriptCommand>& commands, std::string& error);
+                 std::vector<ScriptCommand>& commands, std::string& error,
+                 const std::string& name = std::string());
 
 // The script text of one command, as the recorder writes it (shot paths are written as given).
 std::string format_buttons(uint32_t buttons);

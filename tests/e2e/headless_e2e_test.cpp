@@ -2,6 +2,8 @@
 // starts, and scripted runs giving the same screenshots every time.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e_support.h"
 
 namespace {
@@ -39,12 +41,23 @@ TEST_F(Headless, BadScriptIsRefusedBeforeTheEngineStarts) {
   EXPECT_EQ(r.out.find("Init OK"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(program_.work() / "x.png"));
 
-  const e2e::RunResult missing = e2e::run_program(
-      program_, {program_.executable().string(), "--headless", "--script", "nowhere.txt"}, 30);
+  const std::string exe = program_.executable().string();
+  const e2e::RunResult missing =
+      e2e::run_program(program_, {exe, "--headless", "--script", "nowhere.txt"}, 30);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find((program_.work() / "nowhere.txt").string() + ": cannot read"),
-            std::string::npos)
-      << "relative to the start folder: " << missing.err;
+  EXPECT_EQ(missing.err.rfind("nowhere.txt: cannot read", 0), 0u) << missing.err;
+}
+
+TEST_F(Headless, RelativeNamesAreTakenFromTheStartFolder) {
+  {
+    std::ofstream out(program_.work() / "short.txt");
+    out << "wait 2\nshot here.png\n";
+  }
+  const e2e::RunResult r = e2e::run_program(
+      program_, {program_.executable().string(), "--headless", "--script", "short.txt"}, 60);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(program_.work() / "here.png"));
+  EXPECT_FALSE(fs::exists(program_.folder() / "here.png")) << "not in the program folder";
 }
 
 TEST_F(Headless, SameScriptTwiceGivesIdenticalScreenshots) {
