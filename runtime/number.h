@@ -30,4 +30,6 @@ Number text_to_number(const char* text);
 void number_to_bytes(Number value, uint8_t out[8]);
 Number number_from_bytes(const uint8_t in[8]);
 
-inline Number truth(bool value) { return value ? 1.0 : 0.0; }
+inline Number truth(bool value) {
+  return value ? 1.0 : 0.0;
+}
