@@ -26,6 +26,11 @@ void (*const quorvex_game_entry)() = &game_main;
 
 namespace {
 
+// The front-end and the recorder live until the process ends (the END path exits from inside
+// their calls); held here so they stay reachable to the end.
+hw::Frontend* g_frontend = nullptr;
+host::Recorder* g_recorder = nullptr;
+
 std::string current_folder() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) return buffer;
@@ -69,18 +74,19 @@ int main(int argc, char** argv) {
   auto board = std::make_unique<hw::EmulatedBoard>(board_options);
 
   if (options.headless) {
-    auto* frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
-    board->set_frontend(frontend);
+    g_frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
+    board->set_frontend(g_frontend);
   } else {
     // The recording file is made only once the window is open, so a failed start leaves none.
     host::Recorder* recorder = options.record_path.empty() ? nullptr : new host::Recorder();
+    g_recorder = recorder;
     host::WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
     settings.model = options.model;
     settings.shot_folder = start_folder;
-    // Lives until the process ends: the END path exits from inside its calls.
     auto* window = new host::WindowFrontend(*board, settings, recorder, [] { engine_end(); });
+    g_frontend = window;
     if (!window->open(error)) {
       std::fprintf(stderr,
                    "%s: %s\nWithout a display, play a script headless: %s --headless --script "

@@ -68,6 +68,13 @@ std::string first_display_number() {
   return std::to_string(100 + getpid() % 4000 * 2);
 }
 
+// Under the sanitizers the window runs without the leak check: SDL's X11 start-up leaves a
+// libdbus allocation behind, and the leak checker at times crashes on the threads the X and
+// audio libraries still hold at exit. The headless tests keep the leak check on the same code.
+std::vector<std::string> sanitizer_env(const e2e::ProgramCopy&) {
+  return {"ASAN_OPTIONS=detect_leaks=0"};
+}
+
 std::vector<std::string> shot_names(const std::string& script) {
   std::vector<std::string> names;
   std::istringstream in(script);
@@ -97,7 +104,7 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
       window_run,
       {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
        driver.string(), window_run.executable().string()},
-      120);
+      120, sanitizer_env(window_run));
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
   ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
       << "driver output: " << r.out << r.err << e2e::read_file(window_run.work() / "window.err");
@@ -189,7 +196,7 @@ TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
       run,
       {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
        driver.string(), run.executable().string()},
-      120);
+      120, sanitizer_env(run));
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
   ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
       << r.out << r.err << e2e::read_file(run.work() / "window.err");
