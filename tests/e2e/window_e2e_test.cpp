@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,16 @@ std::vector<std::string> sanitizer_env(const e2e::ProgramCopy&) {
   return {"ASAN_OPTIONS=detect_leaks=0"};
 }
 
+uint64_t total_wait(const std::string& script) {
+  uint64_t total = 0;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("wait ", 0) == 0) total += std::stoull(line.substr(5));
+  }
+  return total;
+}
+
 std::vector<std::string> shot_names(const std::string& script) {
   std::vector<std::string> names;
   std::istringstream in(script);
@@ -100,11 +111,14 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
     out << kDriver;
   }
   fs::permissions(driver, fs::perms::owner_all);
+  const auto started = std::chrono::steady_clock::now();
   const e2e::RunResult r = e2e::run_program(
       window_run,
       {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
        driver.string(), window_run.executable().string()},
       120, sanitizer_env(window_run));
+  const double wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
   ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
       << "driver output: " << r.out << r.err << e2e::read_file(window_run.work() / "window.err");
@@ -128,6 +142,12 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
   EXPECT_EQ(script.substr(script.size() - 5), "quit\n") << script;
   const std::vector<std::string> shots = shot_names(script);
   ASSERT_EQ(shots.size(), 3u) << script;
+
+  // The virtual clock is held to real time: the session's sixtieths never outrun the wall
+  // clock (the driver alone sleeps more than six seconds, the window lived less than the run).
+  const double virtual_seconds = double(total_wait(script)) / 60.0;
+  EXPECT_LE(virtual_seconds, wall_seconds + 0.5) << script;
+  EXPECT_GE(virtual_seconds, 3.0) << script;
 
   // Replayed headless from a fresh copy: the same screenshots, byte for byte.
   e2e::ProgramCopy replay;
