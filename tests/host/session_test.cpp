@@ -141,6 +141,36 @@ TEST(Recorder, LinesForAChange) {
   for (const auto& c : cases) EXPECT_EQ(host::script_lines_for_change(c.before, c.after), c.lines);
 }
 
+TEST(Recorder, WritesAScriptThatParsesBack) {
+  const fs::path dir = temp_dir("recorder");
+  const fs::path path = dir / "r.txt";
+  {
+    host::Recorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(path.string(), hw::Model::F100, error)) << error;
+    host::InputState a, b;
+    b.buttons = hw::kButtonB;
+    recorder.record_change(3, a, b);
+    recorder.record_change(3, b, b);                                 // no change: nothing written
+    recorder.record_shot(host::kMaxWaitSixtieths + 10, "late.png");  // longer than one wait
+    recorder.finish(host::kMaxWaitSixtieths + 12);
+    recorder.finish(host::kMaxWaitSixtieths + 99);  // only the first end counts
+    recorder.record_change(host::kMaxWaitSixtieths + 200, b, a);
+  }
+  const std::string text = read_file(path);
+  EXPECT_NE(text.find("--model f100"), std::string::npos) << text;
+  const std::string body = text.substr(text.find("wait 3\n"));
+  EXPECT_EQ(body, "wait 3\npress B\nwait 216000\nwait 7\nshot late.png\nwait 2\nquit\n");
+  std::vector<host::ScriptCommand> script;
+  std::string error;
+  EXPECT_TRUE(host::load_script(path.string(), dir.string(), script, error)) << error;
+
+  host::Recorder unwritable;
+  EXPECT_FALSE(unwritable.open((dir / "missing" / "r.txt").string(), hw::Model::F200, error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
 TEST(Headless, ScriptDrivesTheDevicesAtItsSixtieths) {
   std::vector<host::ScriptCommand> script;
   std::string error;
