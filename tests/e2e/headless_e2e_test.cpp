@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Headless : public ::testing::Test {
+class HeadlessProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!program_.ok()) GTEST_SKIP() << program_.error();
@@ -18,7 +18,7 @@ class Headless : public ::testing::Test {
   e2e::ProgramCopy program_;
 };
 
-TEST_F(Headless, HelpAndBadOptions) {
+TEST_F(HeadlessProgram, HelpAndBadOptions) {
   const std::string exe = program_.executable().string();
   const e2e::RunResult help = e2e::run_program(program_, {exe, "--help"}, 30);
   EXPECT_EQ(help.status, 0) << help.err;
@@ -33,7 +33,7 @@ TEST_F(Headless, HelpAndBadOptions) {
   EXPECT_EQ(bad.out.find("Init OK"), std::string::npos);
 }
 
-TEST_F(Headless, BadScriptIsRefusedBeforeTheEngineStarts) {
+TEST_F(HeadlessProgram, BadScriptIsRefusedBeforeTheEngineStarts) {
   const e2e::RunResult r =
       e2e::run_headless(program_, "# start\nwait 10\npress A\nwait 2 3\nshot x.png\n");
   EXPECT_EQ(r.status, 2);
@@ -48,7 +48,7 @@ TEST_F(Headless, BadScriptIsRefusedBeforeTheEngineStarts) {
   EXPECT_EQ(missing.err.rfind("nowhere.txt: cannot read", 0), 0u) << missing.err;
 }
 
-TEST_F(Headless, RelativeNamesAreTakenFromTheStartFolder) {
+TEST_F(HeadlessProgram, RelativeNamesAreTakenFromTheStartFolder) {
   {
     std::ofstream out(program_.work() / "short.txt");
     out << "wait 2\nshot here.png\n";
@@ -60,7 +60,7 @@ TEST_F(Headless, RelativeNamesAreTakenFromTheStartFolder) {
   EXPECT_FALSE(fs::exists(program_.folder() / "here.png")) << "not in the program folder";
 }
 
-TEST_F(Headless, SameScriptTwiceGivesIdenticalScreenshots) {
+TEST_F(HeadlessProgram, SameScriptTwiceGivesIdenticalScreenshots) {
   const std::string script =
       "wait 90\nshot a.png\npress START\nwait 3\nrelease all\nwait 60\nshot b.png\n"
       "touch 160 120\nwait 3\nlift\nwait 60\nshot c.png\n";
@@ -88,7 +88,7 @@ TEST_F(Headless, SameScriptTwiceGivesIdenticalScreenshots) {
   }
 }
 
-TEST_F(Headless, F100HasNoTouchDevice) {
+TEST_F(HeadlessProgram, F100HasNoTouchDevice) {
   const e2e::RunResult r = e2e::run_headless(program_, "wait 5\nquit\n", {"--model", "f100"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("wm97xx device not present"), std::string::npos) << r.out;
