@@ -23,7 +23,7 @@ TEST(GameSave, SaveLeaveContinueAndFinish) {
   e2e::ProgramCopy program;
   ASSERT_TRUE(program.ok()) << program.error();
   e2e::RunResult r =
-      e2e::run_headless(program, game_e2e::script_file("save_part1.txt"), {"--model", "f100"}, 300);
+      e2e::run_headless(program, game_e2e::script_file("save_then_leave.txt"), {"--model", "f100"}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
   const std::string saved = e2e::read_file(program.folder() / "quorvex.sav");
@@ -53,7 +53,7 @@ TEST(GameSave, SaveLeaveContinueAndFinish) {
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 319, 239), 0u);
 
   // A new process: "CONTINUA", save again at once, then finish the game from there.
-  r = e2e::run_headless(program, game_e2e::script_file("save_part2.txt"), {"--model", "f100"}, 300);
+  r = e2e::run_headless(program, game_e2e::script_file("continue_and_finish.txt"), {"--model", "f100"}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_TRUE(read_picture(program.work() / "loaded_room.png", shot));
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_11.png", picture));

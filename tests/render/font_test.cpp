@@ -33,7 +33,7 @@ class FontTest : public RenderTest {
 // A 24-bit BMP font picture w x h, black, with `paint` choosing pixels (0x00RRGGBB).
 std::string font_bmp(const TempFolder& dir, const char* name, int w, int h,
                      uint32_t (*paint)(int x, int y)) {
-  BmpSpec s;
+  BmpFixture s;
   s.width = w;
   s.height = h;
   for (int row = 0; row < h; ++row) {
@@ -182,7 +182,7 @@ TEST_F(FontTest, MissingUnreadableOrTooSmallFontsGiveTheBuiltInFont) {
 // A PNG into a sprite, drawn, text with the built-in font and with a small font file, the frame
 // presented: the buffer on display holds the expected pixels.
 TEST_F(FontTest, PictureAndTextReachTheDisplay) {
-  PngSpec sprite;
+  PngFixture sprite;
   sprite.width = 3;
   sprite.height = 2;
   sprite.rows = {{255, 0, 0, 255, 0, 128, 0, 0, 255}, {0, 255, 0, 0, 255, 0, 0, 255, 0}};

@@ -93,7 +93,7 @@ TEST_F(FrameTest, FrameDurationModeAndScreenSize) {
 
 TEST_F(FrameTest, EveryFrameStartsWithTheBackdropUntilClearFrame) {
   TempFolder dir;
-  PngSpec s;
+  PngFixture s;
   s.width = 2;
   s.height = 1;
   s.rows = {{255, 255, 255, 0, 0, 255}};
@@ -125,7 +125,7 @@ TEST_F(FrameTest, CaptureBackdropAndFade) {
   PRESENTFRAME();
   EXPECT_EQ(pixel(100, 100), 0x8410);
   TempFolder dir;
-  PngSpec s;
+  PngFixture s;
   // Light gray: white would equal the backdrop's key (0xFFFF), which blended drawing skips.
   s.rows = {{200, 200, 200}};
   std::string path = dir.file("light.png");

@@ -24,7 +24,7 @@ inline void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // A BMP description; `pixel` gives the stored bytes of a pixel (B, G, R[, X] or one index).
-struct BmpSpec {
+struct BmpFixture {
   int32_t width = 1;
   int32_t height = 1;
   uint16_t bits = 24;
@@ -42,7 +42,7 @@ inline uint32_t bmp_row_length(int32_t width, int bits) {
   return (static_cast<uint32_t>(width) * (bits / 8) + 3) & ~3u;
 }
 
-inline std::vector<uint8_t> make_bmp(const BmpSpec& s) {
+inline std::vector<uint8_t> make_bmp(const BmpFixture& s) {
   std::vector<uint8_t> info;
   put32(info, s.header_size);
   put32(info, static_cast<uint32_t>(s.width));
@@ -94,7 +94,7 @@ inline std::vector<uint8_t> make_bmp(const BmpSpec& s) {
   return out;
 }
 
-struct PngSpec {
+struct PngFixture {
   uint32_t width = 1;
   uint32_t height = 1;
   int colour_type = PNG_COLOR_TYPE_RGB;
@@ -107,7 +107,7 @@ struct PngSpec {
   png_color_16 trns_colour{};
 };
 
-inline bool write_png(const std::string& path, const PngSpec& s) {
+inline bool write_png(const std::string& path, const PngFixture& s) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

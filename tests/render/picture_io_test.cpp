@@ -30,14 +30,14 @@ bool any_transparent(const RgbaImage& image) {
 
 class PictureTest : public ::testing::Test {
  protected:
-  std::string put_bmp(const BmpSpec& spec, const char* name = "p.bmp") {
+  std::string put_bmp(const BmpFixture& fixture, const char* name = "p.bmp") {
     std::string path = dir.file(name);
-    EXPECT_TRUE(write_bytes(path, make_bmp(spec)));
+    EXPECT_TRUE(write_bytes(path, make_bmp(fixture)));
     return path;
   }
-  std::string put_png(const PngSpec& spec, const char* name = "p.png") {
+  std::string put_png(const PngFixture& fixture, const char* name = "p.png") {
     std::string path = dir.file(name);
-    EXPECT_TRUE(write_png(path, spec));
+    EXPECT_TRUE(write_png(path, fixture));
     return path;
   }
   TempFolder dir;
@@ -51,7 +51,7 @@ constexpr uint32_t bgr(uint32_t r, uint32_t g, uint32_t b) {
 
 TEST_F(PictureTest, Bmp24And32BitRowsAreReadBottomFirstWithPadding) {
   for (uint16_t bits : {24, 32}) {
-    BmpSpec s;
+    BmpFixture s;
     s.width = 3;  // 9 or 12 bytes of pixels: rows of 12 either way
     s.height = 2;
     s.bits = bits;
@@ -71,7 +71,7 @@ TEST_F(PictureTest, Bmp24And32BitRowsAreReadBottomFirstWithPadding) {
 }
 
 TEST_F(PictureTest, Bmp8BitUsesThePaletteAndRowsOfEightBytesForWidthFive) {
-  BmpSpec s;
+  BmpFixture s;
   s.width = 5;
   s.height = 1;
   s.bits = 8;
@@ -87,7 +87,7 @@ TEST_F(PictureTest, Bmp8BitUsesThePaletteAndRowsOfEightBytesForWidthFive) {
 }
 
 TEST_F(PictureTest, BmpKeyColourBecomesTransparentBlack) {
-  BmpSpec s;
+  BmpFixture s;
   s.width = 2;
   s.height = 1;
   s.file_rows = {{bgr(255, 0, 128), bgr(255, 0, 129)}};
@@ -101,7 +101,7 @@ TEST_F(PictureTest, BmpKeyColourBecomesTransparentBlack) {
 
 // A negative height marks rows stored top first; they load the right way up.
 TEST_F(PictureTest, BmpNegativeHeightLoadsTopDown) {
-  BmpSpec s;
+  BmpFixture s;
   s.width = 1;
   s.height = -2;
   s.file_rows = {{bgr(1, 1, 1)}, {bgr(2, 2, 2)}};
@@ -114,7 +114,7 @@ TEST_F(PictureTest, BmpNegativeHeightLoadsTopDown) {
 
 // A version 4/5 header is longer than 40 bytes; the palette follows it.
 TEST_F(PictureTest, BmpPaletteFollowsALongerInfoHeader) {
-  BmpSpec s;
+  BmpFixture s;
   s.bits = 8;
   s.header_size = 124;
   s.palette = {bgr(9, 9, 9), bgr(40, 50, 60)};
@@ -126,51 +126,51 @@ TEST_F(PictureTest, BmpPaletteFollowsALongerInfoHeader) {
 TEST_F(PictureTest, DamagedBmpsAreRefusedAndLeaveTheImageEmpty) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpFixture fixture;
   };
   auto base = [] {
-    BmpSpec s;
+    BmpFixture s;
     s.width = 4;
     s.height = 2;
     return s;
   };
   std::vector<Case> cases;
   cases.push_back({"width 0", base()});
-  cases.back().spec.width = 0;
+  cases.back().fixture.width = 0;
   cases.push_back({"negative width", base()});
-  cases.back().spec.width = -4;
+  cases.back().fixture.width = -4;
   cases.push_back({"height 0", base()});
-  cases.back().spec.height = 0;
+  cases.back().fixture.height = 0;
   cases.push_back({"offset inside the headers", base()});
-  cases.back().spec.offset_adjust = -10;
+  cases.back().fixture.offset_adjust = -10;
   cases.push_back({"offset past the end", base()});
-  cases.back().spec.offset_adjust = 1000;
+  cases.back().fixture.offset_adjust = 1000;
   cases.push_back({"rows cut short", base()});
-  cases.back().spec.truncate_rows = 1;
+  cases.back().fixture.truncate_rows = 1;
   cases.push_back({"16 bits a pixel", base()});
-  cases.back().spec.bits = 16;
+  cases.back().fixture.bits = 16;
   cases.push_back({"run-length compressed", base()});
-  cases.back().spec.bits = 8;
-  cases.back().spec.palette = {0, 0};
-  cases.back().spec.compression = 1;
+  cases.back().fixture.bits = 8;
+  cases.back().fixture.palette = {0, 0};
+  cases.back().fixture.compression = 1;
   cases.push_back({"palette index past the palette", base()});
-  cases.back().spec.bits = 8;
-  cases.back().spec.palette = {0, 0};
-  cases.back().spec.file_rows = {{0, 1, 2, 0}};
+  cases.back().fixture.bits = 8;
+  cases.back().fixture.palette = {0, 0};
+  cases.back().fixture.file_rows = {{0, 1, 2, 0}};
   cases.push_back({"wider than the cap", base()});
-  cases.back().spec.width = kPictureMaxSide + 1;
-  cases.back().spec.height = 1;
+  cases.back().fixture.width = kPictureMaxSide + 1;
+  cases.back().fixture.height = 1;
   cases.push_back({"taller than the cap (no rows stored)", base()});
-  cases.back().spec.height = -(kPictureMaxSide + 1);
-  cases.back().spec.truncate_rows = static_cast<int32_t>(bmp_row_length(4, 24)) * 8000;
+  cases.back().fixture.height = -(kPictureMaxSide + 1);
+  cases.back().fixture.truncate_rows = static_cast<int32_t>(bmp_row_length(4, 24)) * 8000;
   cases.push_back({"OS/2 header", base()});
-  cases.back().spec.header_size = 12;
+  cases.back().fixture.header_size = 12;
 
   for (const Case& c : cases) {
     // Start from a loaded picture so the emptying is visible.
-    BmpSpec good = base();
+    BmpFixture good = base();
     ASSERT_EQ(read_bmp(image, put_bmp(good, "good.bmp").c_str(), kNoKey), 1);
-    EXPECT_EQ(read_bmp(image, put_bmp(c.spec).c_str(), kNoKey), 0) << c.what;
+    EXPECT_EQ(read_bmp(image, put_bmp(c.fixture).c_str(), kNoKey), 0) << c.what;
     EXPECT_EQ(image.width, 0) << c.what;
     EXPECT_EQ(image.height, 0) << c.what;
     EXPECT_EQ(image.capacity, 0) << c.what;
@@ -180,7 +180,7 @@ TEST_F(PictureTest, DamagedBmpsAreRefusedAndLeaveTheImageEmpty) {
 
 TEST_F(PictureTest, HugeDimensionsInAShortFileAllocateNothingAbsurd) {
   // 2^31-1 x 2^31-1 at 32 bits: the byte count overflows 32 bits and the file holds none of it.
-  BmpSpec s;
+  BmpFixture s;
   s.width = 0x7FFFFFFF;
   s.height = 0;
   std::vector<uint8_t> bytes = make_bmp(s);
@@ -203,10 +203,10 @@ TEST_F(PictureTest, NotABmpAndMissingFileGiveZero) {
 }
 
 TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
-  BmpSpec big;
+  BmpFixture big;
   big.width = 8;
   big.height = 8;
-  BmpSpec small;
+  BmpFixture small;
   small.width = 2;
   small.height = 3;
   ASSERT_EQ(read_bmp(image, put_bmp(big, "big.bmp").c_str(), kNoKey), 1);
@@ -218,7 +218,7 @@ TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
   EXPECT_EQ(image.width, 2);
   EXPECT_EQ(image.height, 3);
   // A larger picture replaces the buffer with one of exactly the size needed.
-  BmpSpec larger;
+  BmpFixture larger;
   larger.width = 9;
   larger.height = 9;
   ASSERT_EQ(read_bmp(image, put_bmp(larger, "larger.bmp").c_str(), kNoKey), 1);
@@ -228,8 +228,8 @@ TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
 // ---------------------------------------------------------------------------------------------
 // PNG
 
-PngSpec rgb_png(std::vector<std::vector<uint8_t>> rows, uint32_t width) {
-  PngSpec s;
+PngFixture rgb_png(std::vector<std::vector<uint8_t>> rows, uint32_t width) {
+  PngFixture s;
   s.width = width;
   s.height = static_cast<uint32_t>(rows.size());
   s.rows = std::move(rows);
@@ -237,7 +237,7 @@ PngSpec rgb_png(std::vector<std::vector<uint8_t>> rows, uint32_t width) {
 }
 
 TEST_F(PictureTest, PngRgbAppliesTheKey) {
-  PngSpec s = rgb_png({{255, 0, 128, 255, 0, 127, 10, 20, 30}}, 3);
+  PngFixture s = rgb_png({{255, 0, 128, 255, 0, 127, 10, 20, 30}}, 3);
   std::string path = put_png(s);
   ASSERT_EQ(read_png(image, path.c_str(), 0x8000FF), 1);
   EXPECT_EQ(px(image, 0, 0), kClear);
@@ -246,7 +246,7 @@ TEST_F(PictureTest, PngRgbAppliesTheKey) {
 }
 
 TEST_F(PictureTest, PngRgbaKeepsAlphaAndIgnoresTheKey) {
-  PngSpec s;
+  PngFixture s;
   s.width = 3;
   s.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
   s.rows = {{255, 0, 128, 255, 1, 2, 3, 1, 4, 5, 6, 0}};
@@ -257,7 +257,7 @@ TEST_F(PictureTest, PngRgbaKeepsAlphaAndIgnoresTheKey) {
 }
 
 TEST_F(PictureTest, PngGrayIgnoresTheKeyAndLowDepthsExpand) {
-  PngSpec g8;
+  PngFixture g8;
   g8.width = 2;
   g8.colour_type = PNG_COLOR_TYPE_GRAY;
   g8.rows = {{0, 77}};
@@ -265,7 +265,7 @@ TEST_F(PictureTest, PngGrayIgnoresTheKeyAndLowDepthsExpand) {
   EXPECT_EQ(px(image, 0, 0), opaque(0, 0, 0));
   EXPECT_EQ(px(image, 1, 0), opaque(77, 77, 77));
 
-  PngSpec g2;
+  PngFixture g2;
   g2.width = 4;
   g2.colour_type = PNG_COLOR_TYPE_GRAY;
   g2.bit_depth = 2;
@@ -278,7 +278,7 @@ TEST_F(PictureTest, PngGrayIgnoresTheKeyAndLowDepthsExpand) {
 }
 
 TEST_F(PictureTest, Png16BitLoadsAsEightBits) {
-  PngSpec s;
+  PngFixture s;
   s.width = 1;
   s.bit_depth = 16;
   s.rows = {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}};
@@ -287,7 +287,7 @@ TEST_F(PictureTest, Png16BitLoadsAsEightBits) {
 }
 
 TEST_F(PictureTest, PngPaletteLoadsAsRgbOrRgbaWithTrns) {
-  PngSpec s;
+  PngFixture s;
   s.width = 2;
   s.colour_type = PNG_COLOR_TYPE_PALETTE;
   s.palette = {{10, 20, 30}, {255, 0, 128}};
@@ -303,7 +303,7 @@ TEST_F(PictureTest, PngPaletteLoadsAsRgbOrRgbaWithTrns) {
 }
 
 TEST_F(PictureTest, PngRgbWithTrnsBecomesRgba) {
-  PngSpec s = rgb_png({{1, 2, 3, 4, 5, 6}}, 2);
+  PngFixture s = rgb_png({{1, 2, 3, 4, 5, 6}}, 2);
   s.gray_trns = true;
   s.trns_colour.red = 4;
   s.trns_colour.green = 5;
@@ -314,15 +314,15 @@ TEST_F(PictureTest, PngRgbWithTrnsBecomesRgba) {
 }
 
 TEST_F(PictureTest, PngGrayWithAlphaIsRefusedSilently) {
-  PngSpec ga;
+  PngFixture ga;
   ga.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA;
   ga.rows = {{5, 255}};
-  PngSpec gt;
+  PngFixture gt;
   gt.colour_type = PNG_COLOR_TYPE_GRAY;
   gt.rows = {{5}};
   gt.gray_trns = true;
   gt.trns_colour.gray = 5;
-  for (const PngSpec* s : {&ga, &gt}) {
+  for (const PngFixture* s : {&ga, &gt}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(read_png(image, put_png(*s).c_str(), kNoKey), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -330,7 +330,7 @@ TEST_F(PictureTest, PngGrayWithAlphaIsRefusedSilently) {
 }
 
 TEST_F(PictureTest, PngOverTheCapIsRefused) {
-  PngSpec s;
+  PngFixture s;
   s.width = kPictureMaxSide + 1;
   s.colour_type = PNG_COLOR_TYPE_GRAY;
   s.rows = {std::vector<uint8_t>(s.width, 0)};
@@ -338,9 +338,9 @@ TEST_F(PictureTest, PngOverTheCapIsRefused) {
 }
 
 TEST_F(PictureTest, ReadPictureTriesBmpThenPng) {
-  BmpSpec b;
+  BmpFixture b;
   std::string bmp = put_bmp(b);
-  PngSpec p = rgb_png({{1, 2, 3}}, 1);
+  PngFixture p = rgb_png({{1, 2, 3}}, 1);
   // A PNG behind a .bmp name still loads: the readers go by content.
   std::string png = put_png(p, "looks.bmp");
   EXPECT_EQ(read_picture(image, bmp.c_str(), kNoKey), 1);

@@ -49,7 +49,7 @@ class PictureToolTest : public ::testing::Test {
 };
 
 TEST_F(PictureToolTest, ReportsSizeAndTransparency) {
-  PngSpec s;
+  PngFixture s;
   s.width = 3;
   s.rows = {{255, 0, 128, 1, 2, 3, 4, 5, 6}};
   std::string png = dir.file("p.png");
@@ -64,7 +64,7 @@ TEST_F(PictureToolTest, ReportsSizeAndTransparency) {
 }
 
 TEST_F(PictureToolTest, RefusesWhatTheEngineRefuses) {
-  PngSpec ga;
+  PngFixture ga;
   ga.colour_type = PNG_COLOR_TYPE_GRAY_ALPHA;
   ga.rows = {{1, 255}};
   std::string png = dir.file("ga.png");
@@ -80,7 +80,7 @@ TEST_F(PictureToolTest, RefusesWhatTheEngineRefuses) {
 }
 
 TEST_F(PictureToolTest, OutWritesTheRgb565Result) {
-  PngSpec s;
+  PngFixture s;
   s.width = 2;
   s.rows = {{255, 255, 255, 7, 7, 7}};
   std::string png = dir.file("p.png"), bmp = dir.file("o.bmp");

@@ -16,7 +16,7 @@ class SpriteStoreTest : public RenderTest {
 };
 
 TEST_F(SpriteStoreTest, RgbPngWithTheKeyColourLoadsTransparent) {
-  PngSpec rgb;
+  PngFixture rgb;
   rgb.width = 2;
   rgb.rows = {{255, 0, 128, 10, 20, 30}};
   std::string path = dir.file("key.png");
@@ -33,7 +33,7 @@ TEST_F(SpriteStoreTest, RgbPngWithTheKeyColourLoadsTransparent) {
 
   // The same picture as RGBA with alpha 255 everywhere has no transparent pixel; alpha 1 is
   // opaque too.
-  PngSpec rgba;
+  PngFixture rgba;
   rgba.width = 2;
   rgba.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
   rgba.rows = {{255, 0, 128, 255, 10, 20, 30, 1}};
@@ -45,7 +45,7 @@ TEST_F(SpriteStoreTest, RgbPngWithTheKeyColourLoadsTransparent) {
 }
 
 TEST_F(SpriteStoreTest, LoadSpriteFindsTheFileInAnyLetterCaseAndDraws) {
-  PngSpec s;
+  PngFixture s;
   s.width = 2;
   s.height = 2;
   s.rows = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
@@ -60,7 +60,7 @@ TEST_F(SpriteStoreTest, LoadSpriteFindsTheFileInAnyLetterCaseAndDraws) {
 }
 
 TEST_F(SpriteStoreTest, MissingOrUnreadableFilesLeaveTheSlotEmpty) {
-  PngSpec s;
+  PngFixture s;
   s.rows = {{1, 2, 3}};
   ASSERT_TRUE(write_png(dir.file("one.png"), s));
   LOADSPRITE(dir.file("one.png").c_str(), 2);
@@ -85,7 +85,7 @@ TEST_F(SpriteStoreTest, MissingOrUnreadableFilesLeaveTheSlotEmpty) {
 }
 
 TEST_F(SpriteStoreTest, TryLoadSpriteAlwaysUsesTheDefaultKey) {
-  PngSpec s;
+  PngFixture s;
   s.width = 2;
   s.rows = {{255, 0, 128, 255, 0, 255}};
   std::string path = dir.file("k.png");
@@ -149,7 +149,7 @@ TEST_F(SpriteStoreTest, SaveScreenAndFailures) {
 // With upper memory used up the picture is not kept: "Out of memory", the surface reset, the
 // slot's sizes those of the picture; captures and turns fail quietly the same way.
 TEST_F(SpriteStoreTest, UpperMemoryExhausted) {
-  PngSpec s;
+  PngFixture s;
   s.width = 4;
   s.height = 4;
   s.rows.assign(4, std::vector<uint8_t>(12, 90));

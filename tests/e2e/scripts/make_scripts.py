@@ -6,8 +6,8 @@ counting stick presses by hand. Run it from anywhere: it writes next to itself.
   demo.txt               F100, stick and B, the whole game with screenshots (`make run`)
   playthrough_f100.txt   F100, stick and B, title to ending and back to the title
   playthrough_f200.txt   F200, stylus only, the same route
-  save_part1.txt         F100: play to the smokehouse, save, leave to the title
-  save_part2.txt         F100: CONTINUA, save again, finish the game
+  save_then_leave.txt         F100: play to the smokehouse, save, leave to the title
+  continue_and_finish.txt         F100: CONTINUA, save again, finish the game
 """
 import os
 
@@ -231,7 +231,7 @@ def save_scripts():
     s.wait(20)
     s.shot('title_after_exit.png')
     s.wait(10)
-    s.write('save_part1.txt')
+    s.write('save_then_leave.txt')
 
     s = Script(False, 'CONTINUA the saved game, save again unchanged, finish the game')
     s.wait(60)
@@ -243,7 +243,7 @@ def save_scripts():
     s.wait(5)
     second_half(s, False)
     s.wait(10)
-    s.write('save_part2.txt')
+    s.write('continue_and_finish.txt')
 
 
 if __name__ == '__main__':
