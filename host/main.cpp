@@ -19,11 +19,6 @@
 #include "hw/emulated_board.h"
 #include "runtime/engine.h"
 
-// The runtime's entry calls the game's main program, but the engine library comes after the
-// game on the link line; naming it here makes the linker take the game in first.
-extern void (*const quorvex_game_entry)();
-void (*const quorvex_game_entry)() = &game_main;
-
 namespace {
 
 // The front-end and the recorder live until the process ends (the END path exits from inside

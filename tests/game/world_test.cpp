@@ -5,10 +5,6 @@
 
 #include "game/game.h"
 
-// The engine's start calls game_main, and the game library is scanned before the engine's on
-// the link line: referring to it here pulls the game program in first.
-void (*game_tests_link_game_main)() = &game_main;
-
 namespace {
 
 class World : public ::testing::Test {

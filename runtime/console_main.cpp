@@ -1,0 +1,9 @@
+// Console entry: on the GP2X the runtime's entry is the process entry, over the real board.
+// Only the console build compiles this file; on the desktop host/ owns main().
+#include "hw/board.h"
+#include "runtime/engine.h"
+
+int main(int argc, char** argv) {
+  hw::install_board(hw::make_default_board());
+  return runtime_main(argc, argv);
+}
