@@ -1,7 +1,8 @@
 // The whole program as a process: a copy of the program folder is started from another working
 // directory, and its standard output, exit status and the console-menu hand-over are checked.
-// Other subsystems print their own lines between the runtime's, so the runtime's lines are
-// checked in order rather than as the whole output.
+// Other subsystems print their own lines between the runtime's, so most tests check the
+// runtime's lines in order; one pins the whole output of a plain run, every subsystem's lines
+// included.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +196,57 @@ TEST_F(ProgramProcess, StartAndEndWithoutAMenuProgram) {
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "shutdown"), 2);
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 2);
   expect_nothing_of_ours_after_the_last_exit(r.lines);
+}
+
+// The whole standard output of a plain run, line for line: the video output's mapping lines,
+// the renderer's "Extensions", the input device's report, the folder lines, whatever the font
+// lookup prints, "Init OK", and both END runs down to the video clean-up's "Cleaning up..."
+// (written without a line feed, so it stands as the last line). Addresses are replaced by %p.
+TEST_F(ProgramProcess, WholeOutputOfAPlainRun) {
+  const std::string exe_line = "exepath via /proc/ = " + (folder_ / "quorvex").string();
+  const std::string here = chdir_line(folder(), 1);
+  const std::vector<std::string> video = {
+      "Got /dev/mem at %p", "Got blitter at: %p",         "dummy blit",
+      "clear bb",           "BackBuffer is %p (virtual)", "Extensions"};
+  const std::vector<std::string> end = {"shutdown",      exe_line, here, menu_chdir(), "exit",
+                                        "shutdown",      exe_line, here, menu_chdir(), "exit",
+                                        "Cleaning up..."};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(const fs::path&)> prepare;
+    // Lines between "Extensions" and "Init OK".
+    std::vector<std::string> middle;
+  };
+  const std::vector<Case> cases = {
+      {"F200", {}, [](const fs::path&) {}, {exe_line, here}},
+      // No touch screen: the message carries its own line feed and gets one more.
+      {"F100",
+       {"--model", "f100"},
+       [](const fs::path&) {},
+       {"wm97xx device not present", "", exe_line, here}},
+      // No smalfont.bmp: the case-insensitive search gives up, and the archive lookup, whose
+      // path the start-up sets to the program folder, finds no archive trailer there.
+      {"no smalfont.bmp",
+       {},
+       [](const fs::path& folder) { fs::remove(folder / "smalfont.bmp"); },
+       {exe_line, here, "fopen(\"smalfont.bmp\", \"rb\") failed. Mode is rb",
+        "fopen_case - bailing out", "can't open(3): smalfont.bmp"}},
+  };
+  const std::regex address("0x[0-9a-fA-F]+");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(folder_);
+    const RunResult r = run(c.args, nullptr);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> wanted = video;
+    wanted.insert(wanted.end(), c.middle.begin(), c.middle.end());
+    wanted.push_back("Init OK");
+    wanted.insert(wanted.end(), end.begin(), end.end());
+    std::vector<std::string> got;
+    for (const std::string& line : r.lines) got.push_back(std::regex_replace(line, address, "%p"));
+    EXPECT_EQ(got, wanted);
+  }
 }
 
 // "_" as a shell sets it (this very program) is used without the /proc line; a stale one left
