@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -370,6 +371,120 @@ TEST_F(DrawTest, StretchWithAWidthThatDoesNotDivide65536) {
   PLACESPRITESIZED(7, 20, 20, -3, -1);
   EXPECT_EQ(count_not(0), 3);
   EXPECT_EQ(pixel(17, 19), 0x1111);
+}
+
+// The stretch and the turn written out step by step as the oracle: random sprites, corners given
+// either way round, viewports cut at every edge, plain and blended. A turned sprite is the turned
+// square drawn centred on the sprite, so it checks the turn's sampling and its placement too.
+struct Picture {
+  int w, h;
+  std::vector<uint16_t> p;
+  uint16_t key;
+  bool has_key;
+};
+Picture picture_of(const BlitSurface& s) {
+  return {s.width, s.height, std::vector<uint16_t>(s.pixels, s.pixels + s.width * s.height), s.key,
+          s.has_key};
+}
+void store_into(std::vector<uint16_t>& screen, const Picture& s, uint16_t p, int64_t x, int64_t y) {
+  uint16_t& d = screen[static_cast<size_t>(y * 320 + x)];
+  if (gp2x_video().blend_level == 0) {
+    if (!(s.has_key && p == s.key)) d = p;
+  } else if (p != s.key) {
+    gp2x_video().pixel_function(&d, p);
+  }
+}
+void reference_stretch(std::vector<uint16_t>& screen, const Picture& s, int64_t x0, int64_t y0,
+                       int64_t x1, int64_t y1) {
+  const Gp2xVideo& v = gp2x_video();
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  int64_t dw = x1 - x0, dh = y1 - y0;
+  if (dh == 0) return;
+  int64_t skip_x = x0 < 0 ? -x0 : 0, skip_y = y0 < 0 ? -y0 : 0;
+  int64_t visible = (std::min<int64_t>(x1, v.clip_width) - x0) - skip_x;
+  int64_t bottom = y1 > v.clip_height ? v.clip_height - y0 : dh;
+  if (visible <= 0 || bottom - skip_y <= 0) return;
+  for (int64_t r = skip_y; r < bottom; ++r)
+    for (int64_t c = skip_x; c < skip_x + visible; ++c)
+      store_into(screen, s,
+                 s.p[static_cast<size_t>((65536 / dh * r * s.h >> 16) * s.w +
+                                         (65536 / dw * c * s.w >> 16))],
+                 v.clip_x + x0 + c, v.clip_y + y0 + r);
+}
+float reference_sine(float a) {
+  while (a > 360.0f) a -= 360.0f;
+  while (a < 0.0f) a += 360.0f;
+  if (a > 180.0f) a = 180.0f - a;
+  float x = a / 57.296f;
+  float y = 1.2732446f * x - 0.40528795f * x * std::fabs(x);
+  return 0.225f * (y * std::fabs(y) - y) + y;
+}
+Picture reference_turn(const Picture& s, float angle) {
+  int side = std::max(s.w, s.h) * 142 / 100;
+  Picture t{side, side, std::vector<uint16_t>(static_cast<size_t>(side * side)), s.key, false};
+  int sn = static_cast<int>(reference_sine(angle) * 65536.0f);
+  int cs = static_cast<int>(reference_sine(angle + 90.0f) * 65536.0f);
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      int di = i - side / 2, dj = j - side / 2;
+      int u = ((di * cs) >> 16) - ((dj * sn) >> 16) + s.w / 2;
+      int w = ((di * sn) >> 16) + ((dj * cs) >> 16) + s.h / 2;
+      uint16_t p =
+          u >= 0 && u < s.w && w >= 0 && w < s.h ? s.p[static_cast<size_t>(w * s.w + u)] : s.key;
+      t.p[static_cast<size_t>(j * side + i)] = p;
+      t.has_key = t.has_key || p == s.key;
+    }
+  }
+  return t;
+}
+void reference_place(std::vector<uint16_t>& screen, const Picture& s, int x, int y) {
+  const Gp2xVideo& v = gp2x_video();
+  for (int j = 0; j < s.h; ++j)
+    for (int i = 0; i < s.w; ++i)
+      if (x + i >= 0 && x + i < v.clip_width && y + j >= 0 && y + j < v.clip_height)
+        store_into(screen, s, s.p[static_cast<size_t>(j * s.w + i)], v.clip_x + x + i,
+                   v.clip_y + y + j);
+}
+
+TEST_F(DrawTest, StretchedAndTurnedSpritesMatchThePlainSteps) {
+  uint32_t seed = 4242;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  const uint16_t key = rgb565_from_colour(kDefaultSpriteKey);
+  auto screen = [] {
+    return std::vector<uint16_t>(gp2x_video().back_virtual, gp2x_video().back_virtual + 320 * 240);
+  };
+  for (int n = 0; n < 300; ++n) {
+    int w = next(1, 24), h = next(1, 24);
+    bool keyed = next(0, 1) == 1;
+    std::vector<uint16_t> values;
+    std::vector<bool> holes;
+    for (int i = 0; i < w * h; ++i) {
+      values.push_back(next(0, 5) == 0 ? key : static_cast<uint16_t>(next(1, 65535)));
+      holes.push_back(keyed && next(0, 5) == 0);
+    }
+    make_sprite(30, w, h, values, holes);
+    const Picture s = picture_of(r->sprite_surfaces[30]);
+    fill_screen(static_cast<uint16_t>(next(0, 65535)));
+    CLIPAREA(next(-5, 200), next(-5, 150), next(-3, 150), next(-3, 150));
+    BLENDLEVEL(next(0, 2) == 0 ? 0.0 : next(-255, 255) / 255.0);
+
+    int x = next(-60, 330), y = next(-60, 250), dw = next(-70, 70), dh = next(-70, 70);
+    std::vector<uint16_t> want = screen();
+    reference_stretch(want, s, x, y, x + dw, y + dh);
+    PLACESPRITESIZED(30, x, y, dw, dh);
+    ASSERT_EQ(screen(), want) << n << ": " << w << "x" << h << " into " << x << "," << y << " "
+                              << dw << "x" << dh;
+
+    float angle = static_cast<float>(next(-720, 720)) + static_cast<float>(next(0, 9)) / 10.0f;
+    const Picture t = reference_turn(s, angle);
+    reference_place(want, t, x - (t.w - w) / 2, y - (t.h - h) / 2);
+    PLACESPRITETURNED(30, x, y, angle);
+    ASSERT_EQ(screen(), want) << n << ": " << w << "x" << h << " turned " << angle;
+  }
 }
 
 TEST_F(DrawTest, StretchSkipsTheKeyOnlyWhenTheSurfaceHasOne) {
