@@ -15,25 +15,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Drives one window session inside the virtual X server. Every wait is bounded, so a window that
-// never appears ends the driver instead of hanging the test.
-constexpr const char* kDriver = R"SH(#!/bin/bash
+// Shell routines both drivers share. A just-started X server can refuse its first clients, and
+// then SDL finds no display: the drivers wait until the server answers, and start the program
+// again (up to three times) when it ends before its window appears. Every wait is bounded, so a
+// window that never appears ends the driver instead of hanging the test.
+constexpr const char* kDriverRoutines = R"SH(#!/bin/bash
 set -u
 exe="$1"
-"$exe" --scale 2 --record session.txt >window.out 2>window.err &
-pid=$!
-wid=""
 for i in $(seq 1 100); do
-  wid=$(xdotool search --name '^Quorvex$' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.1
 done
-if [ -z "$wid" ]; then
+start_program() {
+  for attempt in 1 2 3; do
+    "$exe" "$@" >window.out 2>window.err &
+    pid=$!
+    wid=""
+    for i in $(seq 1 100); do
+      wid=$(xdotool search --name '^Quorvex$' 2>/dev/null | head -1)
+      [ -n "$wid" ] && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    sleep 0.5
+  done
   echo "driver: no window appeared" >&2
-  kill -KILL "$pid" 2>/dev/null
   exit 3
-fi
+}
+stop_program() {
+  kill -TERM "$pid"
+  for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "driver: the program did not end after the window closed" >&2
+    kill -KILL "$pid"
+    exit 4
+  fi
+  wait "$pid"
+  echo "program-status=$?"
+}
+)SH";
+
+// Drives one window session inside the virtual X server.
+constexpr const char* kDriver = R"SH(
+start_program --scale 2 --record session.txt
 sleep 2
 import -window "$wid" before.png
 xdotool windowfocus "$wid" 2>/dev/null
@@ -49,18 +78,7 @@ sleep 1
 xdotool key F12
 sleep 0.5
 import -window "$wid" after.png
-kill -TERM "$pid"
-for i in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "driver: the program did not end after the window closed" >&2
-  kill -KILL "$pid"
-  exit 4
-fi
-wait "$pid"
-echo "program-status=$?"
+stop_program
 )SH";
 
 // xvfb-run -a takes the first free display from its start number; tests started together
@@ -108,7 +126,7 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
   const fs::path driver = window_run.root() / "driver.sh";
   {
     std::ofstream out(driver);
-    out << kDriver;
+    out << kDriverRoutines << kDriver;
   }
   fs::permissions(driver, fs::perms::owner_all);
   const auto started = std::chrono::steady_clock::now();
@@ -165,16 +183,8 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
 // Fullscreen on a 1024 x 768 screen: scale 3, the picture at (32, 24), black borders; a click
 // on the border touches nothing, a click on the picture touches the pixel under the pointer;
 // F11 goes back to the window.
-constexpr const char* kFullscreenDriver = R"SH(#!/bin/bash
-set -u
-exe="$1"
-"$exe" --fullscreen --scale 2 --record session.txt >window.out 2>window.err &
-pid=$!
-for i in $(seq 1 100); do
-  [ -n "$(xdotool search --name '^Quorvex$' 2>/dev/null)" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+constexpr const char* kFullscreenDriver = R"SH(
+start_program --fullscreen --scale 2 --record session.txt
 sleep 2
 import -window root screen.png
 xdotool mousemove 10 10 click 1
@@ -184,18 +194,7 @@ sleep 0.5
 xdotool key F11
 sleep 1
 import -window root windowed.png
-kill -TERM "$pid"
-for i in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "driver: the program did not end after the window closed" >&2
-  kill -KILL "$pid"
-  exit 4
-fi
-wait "$pid"
-echo "program-status=$?"
+stop_program
 )SH";
 
 TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
@@ -210,7 +209,7 @@ TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
   const fs::path driver = run.root() / "fullscreen.sh";
   {
     std::ofstream out(driver);
-    out << kFullscreenDriver;
+    out << kDriverRoutines << kFullscreenDriver;
   }
   const e2e::RunResult r = e2e::run_program(
       run,
