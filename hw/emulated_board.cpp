@@ -14,27 +14,7 @@ namespace hw {
 
 namespace {
 
-// Display controller registers the model gives a meaning to.
-constexpr uint32_t kRegStartLowCopy = 0x290E;
-constexpr uint32_t kRegStartHighCopy = 0x2910;
-constexpr uint32_t kRegSyncStatus = 0x1182;
-constexpr uint16_t kSyncBit = 0x0010;
-constexpr uint32_t kRegSyncPolarity = 0x2920;
-constexpr uint16_t kPolarityBit = 0x0040;
-
-// Blitter registers (byte offsets).
-constexpr uint32_t kBlitDstCtrl = 0x00;
-constexpr uint32_t kBlitDstAddr = 0x04;
-constexpr uint32_t kBlitDstStride = 0x08;
-constexpr uint32_t kBlitSrcCtrl = 0x0C;
-constexpr uint32_t kBlitSrcAddr = 0x10;
-constexpr uint32_t kBlitSrcStride = 0x14;
-constexpr uint32_t kBlitForeground = 0x24;
-constexpr uint32_t kBlitSize = 0x2C;
-constexpr uint32_t kBlitOperation = 0x30;
-constexpr uint32_t kBlitStart = 0x34;
-constexpr uint32_t kHalfBit = 0x10;    // in a control word: the address starts 2 bytes further
-constexpr uint32_t kKeyedBit = 0x800;  // in the operation word: source pixels equal to the key skip
+using namespace reg;
 
 int64_t wall_clock_us() {
   timespec ts{};
@@ -74,8 +54,8 @@ EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(optio
   virtual_now_us_ = options_.virtual_start_us;
   // The sync status reads as "in the blanking interval" for the polarity the register file
   // reports, so a flip never waits on the desktop.
-  display_regs_[kRegSyncStatus / 2] = kSyncBit;
-  display_regs_[kRegSyncPolarity / 2] = 0;
+  display_regs_[kSyncStatus / 2] = kSyncBit;
+  display_regs_[kSyncPolarity / 2] = 0;
 }
 
 EmulatedBoard::~EmulatedBoard() {
@@ -138,7 +118,7 @@ void EmulatedBoard::display_write16(uint32_t offset, uint16_t value) {
   if (logging_) display_log_.push_back({offset, value});
   display_regs_[offset / 2] = value;
   // The video output writes the high half of the start address last: the new frame is complete.
-  if (offset == kRegStartHighCopy && frontend_) {
+  if (offset == kStartHighCopy && frontend_) {
     if (const uint16_t* frame = displayed_frame())
       frontend_->present(frame, kScreenWidth, kScreenHeight);
   }
@@ -340,7 +320,7 @@ void EmulatedBoard::set_frontend(Frontend* frontend) {
 }
 
 uint32_t EmulatedBoard::display_start() const {
-  return uint32_t(display_regs_[kRegStartHighCopy / 2]) << 16 | display_regs_[kRegStartLowCopy / 2];
+  return uint32_t(display_regs_[kStartHighCopy / 2]) << 16 | display_regs_[kStartLowCopy / 2];
 }
 
 const uint16_t* EmulatedBoard::displayed_frame() const {

@@ -37,20 +37,9 @@
 #include <vector>
 
 #include "hw/board.h"
+#include "hw/gp2x_map.h"
 
 namespace hw {
-
-// Physical layout of the console, shared by the emulated board and the video output.
-inline constexpr uint32_t kUpperPhys = 0x02000000;
-inline constexpr uint32_t kUpperSize = 0x02000000;
-inline constexpr uint32_t kFramebufferAPhys = 0x03101000;
-inline constexpr uint32_t kFramebufferBPhys = 0x03381000;
-inline constexpr uint32_t kDisplayRegsPhys = 0xC0000000;
-inline constexpr uint32_t kDisplayRegsSize = 0x10000;
-inline constexpr uint32_t kBlitterRegsPhys = 0xE0020000;
-inline constexpr uint32_t kBlitterRegsSize = 0x100;
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 240;
 
 // Button word bits of /dev/GPIO (bit n = 1 << n).
 enum ButtonBit : uint32_t {

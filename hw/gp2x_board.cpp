@@ -1,5 +1,6 @@
 // The real console: device files, /dev/mem and the ARM920T's cache.
 #include "hw/gp2x_board.h"
+#include "hw/gp2x_map.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,13 +11,6 @@
 #include <ctime>
 
 namespace hw {
-
-namespace {
-constexpr uint32_t kDisplayRegsPhys = 0xC0000000;
-constexpr uint32_t kDisplayRegsSize = 0x10000;
-constexpr uint32_t kBlitterRegsPhys = 0xE0020000;
-constexpr uint32_t kBlitterRegsSize = 0x100;
-}  // namespace
 
 Gp2xBoard::~Gp2xBoard() {
   if (mem_fd_ >= 0) close(mem_fd_);

@@ -7,47 +7,16 @@
 
 #include "gl/gl.h"
 #include "hw/board.h"
+#include "hw/gp2x_map.h"
 
 namespace {
 
-constexpr uint32_t kFramebufferA = 0x03101000;
-constexpr uint32_t kFramebufferB = 0x03381000;
+using namespace hw::reg;
+
 constexpr uint32_t kFramebufferBytes = 320 * 240 * 2;  // 153,600
 constexpr uint32_t kRowBytes = 640;
-constexpr uint32_t kDisplayRegsPhys = 0xC0000000;
-constexpr uint32_t kDisplayRegsSize = 0x10000;
-constexpr uint32_t kBlitterRegsPhys = 0xE0020000;
-constexpr uint32_t kBlitterRegsSize = 0x100;
-
-// Display controller registers.
-constexpr uint32_t kRegPower = 0x0904;       // bit 0x0400 set while we own the display
-constexpr uint32_t kRegPower2 = 0x090A;      // 0xFFFF while we own the display
-constexpr uint32_t kRegClock = 0x0910;       // ((MHz * 3000000 / 7372800) - 8) * 256 + 4
 constexpr uint16_t kClockOurs = 0x5904;      // about 238 MHz
 constexpr uint16_t kClockRestored = 0x4904;  // about 199 MHz
-constexpr uint32_t kRegSyncStatus = 0x1182;
-constexpr uint16_t kSyncBit = 0x0010;
-constexpr uint32_t kRegStartLow = 0x2912;
-constexpr uint32_t kRegStartLowCopy = 0x290E;
-constexpr uint32_t kRegStartHigh = 0x2914;
-constexpr uint32_t kRegStartHighCopy = 0x2910;
-constexpr uint32_t kRegSyncPolarity = 0x2920;
-constexpr uint16_t kPolarityBit = 0x0040;
-
-// Blitter registers.
-constexpr uint32_t kBlitDstCtrl = 0x00;
-constexpr uint32_t kBlitDstAddr = 0x04;
-constexpr uint32_t kBlitDstStride = 0x08;
-constexpr uint32_t kBlitSrcCtrl = 0x0C;
-constexpr uint32_t kBlitSrcAddr = 0x10;
-constexpr uint32_t kBlitSrcStride = 0x14;
-constexpr uint32_t kBlitPatCtrl = 0x20;
-constexpr uint32_t kBlitForeground = 0x24;
-constexpr uint32_t kBlitBackground = 0x28;
-constexpr uint32_t kBlitSize = 0x2C;
-constexpr uint32_t kBlitOperation = 0x30;
-constexpr uint32_t kBlitStart = 0x34;  // write 1 to start; bit 0 reads 1 while busy
-constexpr uint32_t kHalfBit = 0x10;    // the address starts 2 bytes past the aligned word
 
 int32_t g_blend_level = 0;
 
@@ -118,10 +87,10 @@ void Gp2xVideo::start_blitter() {
 // Low half into the first pair, high half into the second; the controller latches the address
 // when the high copy is written.
 void Gp2xVideo::set_display_start(uint32_t phys) {
-  reg16(kRegStartLow, uint16_t(phys & 0xFFFF));
-  reg16(kRegStartLowCopy, reg16(kRegStartLow));
-  reg16(kRegStartHigh, uint16_t(phys >> 16));
-  reg16(kRegStartHighCopy, reg16(kRegStartHigh));
+  reg16(kStartLow, uint16_t(phys & 0xFFFF));
+  reg16(kStartLowCopy, reg16(kStartLow));
+  reg16(kStartHigh, uint16_t(phys >> 16));
+  reg16(kStartHighCopy, reg16(kStartHigh));
 }
 
 // The back buffer is a mapping of its own, never an upper allocation: UpperFree reports it
@@ -155,25 +124,29 @@ void Gp2xVideo::video_open(int32_t mode, int32_t w, int32_t h, int32_t rot) {
   clip_height = h;
   front_virtual = nullptr;
 
-  if (!register_window_) register_window_ = board.map_physical(kDisplayRegsPhys, kDisplayRegsSize);
-  sync_polarity_ = (reg16(kRegSyncPolarity) & kPolarityBit) != 0;
-  if (!blitter_window_) blitter_window_ = board.map_physical(kBlitterRegsPhys, kBlitterRegsSize);
+  if (!register_window_)
+    register_window_ = board.map_physical(hw::kDisplayRegsPhys, hw::kDisplayRegsSize);
+  sync_polarity_ = (reg16(kSyncPolarity) & kPolarityBit) != 0;
+  if (!blitter_window_)
+    blitter_window_ = board.map_physical(hw::kBlitterRegsPhys, hw::kBlitterRegsSize);
   std::printf("Got blitter at: %p\n", blitter_window_);
 
-  saved_0904_ = reg16(kRegPower);
-  saved_090a_ = reg16(kRegPower2);
-  reg16(kRegPower2, 0xFFFF);
-  reg16(kRegPower, uint16_t(reg16(kRegPower) | 0x0400));
+  saved_0904_ = reg16(kPower);
+  saved_090a_ = reg16(kPower2);
+  reg16(kPower2, 0xFFFF);
+  reg16(kPower, uint16_t(reg16(kPower) | 0x0400));
 
-  front_virtual = static_cast<uint16_t*>(board.map_physical(kFramebufferA, kFramebufferBytes));
+  front_virtual =
+      static_cast<uint16_t*>(board.map_physical(hw::kFramebufferAPhys, kFramebufferBytes));
   if (!back_mapping_)
-    back_mapping_ = static_cast<uint16_t*>(board.map_physical(kFramebufferB, kFramebufferBytes));
+    back_mapping_ =
+        static_cast<uint16_t*>(board.map_physical(hw::kFramebufferBPhys, kFramebufferBytes));
   back_virtual = back_mapping_;
 
-  reg16(kRegClock, kClockOurs);
-  set_display_start(kFramebufferA);
-  back_phys_ = kFramebufferB;
-  front_phys_ = kFramebufferA;
+  reg16(kClock, kClockOurs);
+  set_display_start(hw::kFramebufferAPhys);
+  back_phys_ = hw::kFramebufferBPhys;
+  front_phys_ = hw::kFramebufferAPhys;
   opened_ = true;
 
   // A do-nothing blit first: the blitter's first operation after power-up is unreliable.
@@ -199,10 +172,10 @@ void Gp2xVideo::flip_buffers() {
   std::swap(back_virtual, front_virtual);
   // Polarity 0: the sync bit reads 1 during the blanking interval; otherwise 0.
   if (!sync_polarity_) {
-    while (!(reg16(kRegSyncStatus) & kSyncBit)) {
+    while (!(reg16(kSyncStatus) & kSyncBit)) {
     }
   } else {
-    while (reg16(kRegSyncStatus) & kSyncBit) {
+    while (reg16(kSyncStatus) & kSyncBit) {
     }
   }
   set_display_start(front_phys_);
@@ -238,8 +211,8 @@ BlitAddress split_address(uint32_t address) {
 
 }  // namespace
 
-void Gp2xVideo::blit_copy(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride, int32_t x,
-                          int32_t y, int32_t w, int32_t h) {
+void Gp2xVideo::copy_to_back(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride,
+                             int32_t x, int32_t y, int32_t w, int32_t h, uint32_t operation) {
   if (w <= 0 || h <= 0) return;
   const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
   const BlitAddress src =
@@ -252,28 +225,20 @@ void Gp2xVideo::blit_copy(uint32_t source_phys, int32_t sx, int32_t sy, int32_t 
   blit_reg(kBlitSrcStride, uint32_t(stride));
   blit_reg(kBlitPatCtrl, 0);
   blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
-  blit_reg(kBlitOperation, 0x7CC);
+  blit_reg(kBlitOperation, operation);
   start_blitter();
   noop_blit();
 }
 
+void Gp2xVideo::blit_copy(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride, int32_t x,
+                          int32_t y, int32_t w, int32_t h) {
+  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, 0x7CC);
+}
+
+// The key sits in the operation word's high half; the keyed bit makes matching pixels skip.
 void Gp2xVideo::blit_copy_keyed(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride,
                                 int32_t x, int32_t y, int32_t w, int32_t h, uint16_t key) {
-  if (w <= 0 || h <= 0) return;
-  const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
-  const BlitAddress src =
-      split_address(source_phys + uint32_t(sy) * uint32_t(stride) + uint32_t(sx) * 2);
-  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
-  blit_reg(kBlitDstAddr, dst.word);
-  blit_reg(kBlitDstStride, kRowBytes);
-  blit_reg(kBlitSrcCtrl, 0x1A0 | src.half_bit);
-  blit_reg(kBlitSrcAddr, src.word);
-  blit_reg(kBlitSrcStride, uint32_t(stride));
-  blit_reg(kBlitPatCtrl, 0);
-  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
-  blit_reg(kBlitOperation, uint32_t(key) << 16 | 0xFCC);
-  start_blitter();
-  noop_blit();
+  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, uint32_t(key) << 16 | 0xFCC);
 }
 
 void Gp2xVideo::blit_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
@@ -317,10 +282,10 @@ Gp2xVideo::~Gp2xVideo() {
   if (!opened_) return;
   release_back_buffer();
   std::printf("Cleaning up...");
-  reg16(kRegPower, saved_0904_);
-  reg16(kRegPower2, saved_090a_);
+  reg16(kPower, saved_0904_);
+  reg16(kPower2, saved_090a_);
   wait_blitter();
-  reg16(kRegClock, kClockRestored);
+  reg16(kClock, kClockRestored);
   release_upper_memory();
   std::fflush(stdout);
 }

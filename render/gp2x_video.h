@@ -91,6 +91,9 @@ class Gp2xVideo {
  private:
   void wait_blitter();
   void start_blitter();
+  // The register program shared by the plain and the keyed copy; only the operation differs.
+  void copy_to_back(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride, int32_t x,
+                    int32_t y, int32_t w, int32_t h, uint32_t operation);
   void set_display_start(uint32_t phys);
   void release_back_buffer();
 

@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "hw/board.h"
+#include "hw/gp2x_map.h"
 
 namespace {
 
-constexpr uint32_t kUpperPhys = 0x02000000;
-constexpr uint32_t kUpperSize = 0x02000000;
+using hw::kUpperPhys;
+using hw::kUpperSize;
 constexpr uint32_t kBlockCount = kUpperSize / 1024;  // 32,768
 
 uint8_t* g_upper_base = nullptr;
@@ -53,7 +54,9 @@ void map_upper_memory() {
   for (const ReservedRun& run : kReserved) g_blocks[run.first] = run.count;
 }
 
-void release_upper_memory() { g_upper_base = nullptr; }
+void release_upper_memory() {
+  g_upper_base = nullptr;
+}
 
 // First fit from the start of the table (maps upper memory first if needed). A size of 0 wraps to
 // 4,194,304 blocks and fails, as does any run that would reach past the last entry.
