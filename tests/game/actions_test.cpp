@@ -23,30 +23,17 @@ class Actions : public ::testing::Test {
   }
   static std::string msg(int32_t i) { return message.at(i).c_str(); }
   static std::string text(Number i) { return texts(i).c_str(); }
-  // Runs an action the way the game loop does, without a window.
+  // Runs an action through the game loop's own dispatch; only the buttons that open no window.
   static void act(int32_t button) {
-    clear_message();
     switch (button) {
       case 1:
-        action_move(23, -4, 1, 32);
-        break;
       case 3:
-        action_move(26, -1, 4, 35);
-        break;
       case 5:
-        action_move(24, 1, 2, 33);
-        break;
       case 7:
-        action_move(25, 4, 3, 34);
-        break;
       case 9:
-        action_take();
-        break;
       case 12:
-        action_look();
-        break;
       case 13:
-        action_talk();
+        run_action(button);
         break;
       default:
         FAIL() << "not a window-free action";
