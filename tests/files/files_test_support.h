@@ -18,6 +18,7 @@
 
 #include "files/files.h"
 #include "hw/board.h"
+#include "support/null_board.h"
 
 namespace files_test {
 
@@ -38,32 +39,8 @@ inline void write_bytes(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// A board that offers only the SD folder: the archive tests need nothing else of the hardware.
-class SdFolderBoard final : public hw::Board {
- public:
-  explicit SdFolderBoard(std::string folder) : folder_(std::move(folder)) {}
-  bool ensure_mmuhack() override { return false; }
-  void* map_physical(uint32_t, uint32_t) override { return nullptr; }
-  void unmap_physical(void*, uint32_t) override {}
-  uint16_t display_read16(uint32_t) override { return 0; }
-  void display_write16(uint32_t, uint16_t) override {}
-  uint32_t blitter_read32(uint32_t) override { return 0; }
-  void blitter_write32(uint32_t, uint32_t) override {}
-  void clean_data_cache() override {}
-  int open_device(hw::Device) override { return -1; }
-  long read_device(int, void*, size_t) override { return -1; }
-  void close_device(int) override {}
-  bool read_calibration(std::string&) override { return false; }
-  int64_t time_of_day_us() override { return 0; }
-  void sleep_us(int64_t) override {}
-  std::string sd_folder() override { return folder_; }
-
- private:
-  std::string folder_;
-};
-
 inline void use_sd_folder(const std::string& folder) {
-  hw::install_board(std::make_unique<SdFolderBoard>(folder));
+  hw::install_board(std::make_unique<NullBoard>(folder));
 }
 
 // A fresh folder that is the working directory for the test's lifetime; an "sd" folder inside
