@@ -281,10 +281,14 @@ void set_runtime_error(Number number) {
   errors.error_line = errors.current_line;
 }
 
-void runtime_error(int number) {
+namespace {
+[[noreturn]] void record_and_end(int number) {
   set_runtime_error(static_cast<Number>(number));
   engine_end();
 }
+// Installed before main: commands called outside a started engine (tests) end the same way.
+const bool end_on_runtime_error = (set_runtime_error_handler(record_and_end), true);
+}  // namespace
 
 // "_" is the shell's record of the command it ran; any other parent leaves a stale value naming
 // some other program. It is trusted only when it resolves to this very executable.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/error.h"
 #include "runtime/number.h"
 
 class RtString;
@@ -77,8 +78,6 @@ void engine_start(const char* app_name);
 [[noreturn]] void engine_end();
 void engine_shutdown();
 void set_runtime_error(Number number);
-// set_runtime_error followed by engine_end: how every command reports a runtime error.
-[[noreturn]] void runtime_error(int number);
 // Finds the executable's folder and makes it the working directory (prints its lines).
 void find_program_folder();
 // The folder find_program_folder settled on (empty when the lookup failed).
