@@ -179,7 +179,9 @@ void CHANNELGETLINE(Number channel, RtString& text) {
     const uint32_t asked = std::min(kLinePiece, kLineLimit - total);
     const size_t got = std::fread(line + total, 1, asked, entry.file);
     add_position(entry, static_cast<int64_t>(got));
-    if (got == 0) runtime_error(kErrorFile);
+    // Nothing at all is past the end; nothing after a whole piece is the end of a last line
+    // that filled the piece exactly, which the short-piece rule below ends like any other.
+    if (got == 0 && total == 0) runtime_error(kErrorFile);
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;

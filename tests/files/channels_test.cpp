@@ -172,6 +172,19 @@ TEST_F(Channels, ReadsLines) {
       {"1024 bytes make a line of their own", x1024 + "\nrest\n", {x1024, "", "rest"}, 1030},
       {"longer line continues", x1024 + "yy", {x1024, "yy"}, 1027},
       {"a 0 byte ends the text", std::string("a\0b\n", 4), {"a"}, 4},
+      // The reader takes 64-byte pieces; a last line that fills them exactly still ends there.
+      {"last line of exactly 64 bytes, no line end",
+       std::string(64, 'q'),
+       {std::string(64, 'q')},
+       65},
+      {"last line of 128 bytes after a first line",
+       "a\n" + std::string(128, 'q'),
+       {"a", std::string(128, 'q')},
+       131},
+      {"last line of 64 bytes ending in CR",
+       std::string(63, 'q') + "\r",
+       {std::string(63, 'q')},
+       65},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.label);
