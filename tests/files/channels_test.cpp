@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "files_test_support.h"
 #include "runtime/runtime.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -362,6 +363,22 @@ TEST_F(ChannelErrorsDeathTest, FailedReadOrWriteIsError3) {
       {"text past the end, however large",
        [] {
          CHANNELOPEN(1, "one.bin", 1);
+         RtString t;
+         CHANNELGETTEXT(1, t, 2e9);
+       }},
+      {"text after a line read went past the end: refused before 2 GB are reserved",
+       [] {
+         CHANNELOPEN(1, "ab.txt", 1);
+         RtString t;
+         CHANNELGETLINE(1, t);
+         CHANNELGETLINE(1, t);
+         test_support::cap_address_space(256u << 20);
+         CHANNELGETTEXT(1, t, 2e9);
+       }},
+      {"text past the end of a pipe, read piece by piece",
+       [] {
+         if (CHANNELOPEN(1, "/dev/null", 1) != 1.0) std::_Exit(99);
+         test_support::cap_address_space(256u << 20);
          RtString t;
          CHANNELGETTEXT(1, t, 2e9);
        }},
