@@ -133,6 +133,9 @@ constexpr uint32_t kMaxUnpackedSize = 64u * 1024u * 1024u;
 bool is_plain_name(const std::string& name);
 // ASCII letter case folded, byte for byte.
 bool same_name_ignoring_case(const std::string& a, const std::string& b);
+// `name` with its ASCII letters in lower case: two names are the same to a lookup exactly when
+// their folded forms are equal (for sets and maps of names).
+std::string folded_name(const std::string& name);
 // The part after the last '/' or '\\' (the whole text without either).
 std::string sought_name(const std::string& requested);
 
@@ -153,6 +156,7 @@ enum class UnpackStatus {
   too_large,       // stated length above kMaxUnpackedSize
   damaged_stream,  // the decompressor refused the stream
   wrong_length,    // the stream unpacked to another length than stated
+  no_memory,       // the memory for the member could not be had
 };
 const char* describe(UnpackStatus status);
 
@@ -174,6 +178,7 @@ class Reader {
   bool find(const std::string& sought, Entry& entry);
   // The unpacked length stated in the member's first 4 bytes.
   UnpackStatus stated_length(const Entry& entry, uint32_t& length);
+  // Memory grows with what the stream really unpacks to, never ahead to the stated length.
   UnpackStatus unpack(const Entry& entry, std::vector<uint8_t>& out);
 
  private:
