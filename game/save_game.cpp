@@ -112,6 +112,12 @@ bool save_image_valid(const uint8_t* bytes, size_t size) {
     for (size_t f = 9; f <= 12; ++f) {
       if (!is_flag(p[f])) return false;
     }
+    // A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the
+    // 4 x 4 grid would lead to a room that does not exist (or wrap into the next row).
+    const bool off_grid[4] = {r < 4, r % 4 == 3, r >= 12, r % 4 == 0};
+    for (size_t d = 0; d < 4; ++d) {
+      if (off_grid[d] && p[9 + d] != 0) return false;
+    }
   }
   for (size_t o = 0; o < 7; ++o) {
     const uint8_t* p = bytes + kObjectsAt + o * kObjectFields;
