@@ -375,8 +375,10 @@ int write_bmp(const BlitSurface& surface, const char* path) {
 }
 
 int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, const char* path) {
-  // A surface without pixels (a capture wholly off screen) has nothing to write.
-  if (pixels == nullptr || width <= 0 || height <= 0) {
+  // An empty surface (0 wide or 0 high) is the 54 bytes of headers alone; a surface that has a
+  // size but no pixels (a capture wholly off screen) has nothing to write.
+  const bool empty = width == 0 || height == 0;
+  if (width < 0 || height < 0 || (!empty && pixels == nullptr)) {
     std::printf("no picture to write: %s\n", path);
     return 0;
   }
@@ -410,8 +412,8 @@ int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, cons
   put32(p, 0);
   put32(p, 0);
 
-  uint8_t* rows = static_cast<uint8_t*>(std::calloc(pixel_bytes, 1));
-  bool ok = rows != nullptr;
+  uint8_t* rows = empty ? nullptr : static_cast<uint8_t*>(std::calloc(pixel_bytes, 1));
+  bool ok = empty || rows != nullptr;
   for (int32_t k = 0; ok && k < height; ++k) {
     const uint16_t* src = pixels + static_cast<size_t>(height - 1 - k) * width;
     uint8_t* dst = rows + static_cast<size_t>(k) * row_length;
@@ -424,7 +426,7 @@ int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, cons
   }
   if (ok) {
     ok = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
-         std::fwrite(rows, 1, pixel_bytes, f) == pixel_bytes;
+         (empty || std::fwrite(rows, 1, pixel_bytes, f) == pixel_bytes);
   }
   std::free(rows);
   if (std::fclose(f) != 0) ok = false;
