@@ -60,6 +60,7 @@ void add_position(OpenFile& entry, int64_t count) {
 void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
+  file_step(FileStep::write, fileno(entry.file), nullptr);
   if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
 }
 

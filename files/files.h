@@ -42,6 +42,27 @@ bool open_file_read(OpenFile& record, const char* path);
 void close_file(OpenFile& record);
 
 // ---------------------------------------------------------------------------------------------
+// Durable replacement: a file written under a temporary name replaces the old one so that a
+// power cut leaves either of the two whole, never a mix or an empty file.
+// ---------------------------------------------------------------------------------------------
+
+// Flushes `temp_path` to the storage, renames it over `final_path` and flushes the folder of
+// `final_path`. False when any step fails: the temporary file is then removed, and unless only
+// the last flush failed the old file is untouched.
+bool commit_file(const char* temp_path, const char* final_path);
+// Flushes a closed file's data to the storage. False when it cannot.
+bool flush_file(const char* path);
+
+// The steps that decide what survives a power cut, reported before each is taken: a write on a
+// channel (its descriptor), a flush of a file or folder, a rename (the name replaced). Tests
+// install a hook that stops the process at one of them; there is none otherwise.
+enum class FileStep { write, flush, rename, flush_folder };
+using FileStepHook = void (*)(FileStep step, int fd, const char* path);
+void set_file_step_hook(FileStepHook hook);
+// Reports a step to the hook, if one is installed.
+void file_step(FileStep step, int fd, const char* path);
+
+// ---------------------------------------------------------------------------------------------
 // File channels 0..7. A channel outside 0..7 is runtime error 7; reading or writing a channel that
 // is not open, a short read and an incomplete write are runtime error 3. Read commands store into
 // the caller's variable.

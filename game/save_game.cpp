@@ -184,8 +184,10 @@ void apply_save_image(const uint8_t in[kSaveSize]) {
   carried_3 = in[kSlotsAt + 2];
 }
 
-// The bytes go to a temporary file beside the save; closing the channel flushes it, its size
-// proves the write, and only then does it replace the old save in one rename.
+// The bytes go to a temporary file beside the save; its size proves the write, and only then
+// does it replace the old save: flushed to the card, renamed, the folder flushed, so that a
+// power cut at any moment leaves the old save or the new one whole. A save that cannot be
+// flushed is a failed save.
 void save_game() {
   uint8_t image[kSaveSize];
   save_image(image);
@@ -195,10 +197,12 @@ void save_game() {
   }
   for (size_t i = 0; i < kSaveSize; ++i) CHANNELPUTBYTE(1, image[i]);
   CHANNELCLOSE(1);
-  if (FILESIZE(kSaveTemp) != kSaveSize || std::rename(kSaveTemp, kSaveName) != 0) {
+  if (FILESIZE(kSaveTemp) != kSaveSize) {
     std::remove(kSaveTemp);
     show_error(2);
+    return;
   }
+  if (!commit_file(kSaveTemp, kSaveName)) show_error(2);
 }
 
 // The whole file is read first; longer files are fine (the extra bytes are ignored).
