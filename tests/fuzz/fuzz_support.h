@@ -20,19 +20,20 @@ namespace fuzz {
 // output; libFuzzer reports on standard error, so the former is dropped.
 inline const bool kQuietStdout = std::freopen("/dev/null", "w", stdout) != nullptr;
 
-// A private folder for the run, removed when the process ends.
+// A private folder for the run, removed when the process ends. The name is kept on the heap
+// (never freed) so that it outlives the static destructors, which run before the removal.
 inline const std::string& work_folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* path = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-fuzz-XXXXXX");
+    if (mkdtemp(path->data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(work_folder(), ignored);
     });
-    return pattern;
+    return path;
   }();
-  return folder;
+  return *folder;
 }
 
 // Writes the input to `name` in the work folder and returns the file's path.
