@@ -21,10 +21,11 @@ inline Corner at(float x, float y, float r = 1, float g = 1, float b = 1) {
 }
 
 class GlTest : public ::testing::Test {
- protected:
+ public:
   static constexpr int kW = 64;
   static constexpr int kH = 48;
 
+ protected:
   void SetUp() override {
     testing::internal::CaptureStdout();
     map_upper_memory();
