@@ -85,3 +85,9 @@ const std::vector<uint16_t>& Renderer::pixels() {
 }
 
 }  // namespace mesa_reference
+
+// Mesa keeps the buffer records OSMesaMakeCurrent creates until the process ends; they are
+// its own and not ours to report under the leak checker.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\n";
+}
