@@ -717,20 +717,13 @@ void tool_shed(Canvas& c, int x, int y, int w, int h) {
   const int ox = 8, oy = 20;  // the lower (right) end of the wall top inside the layer
   const int rise = 12;        // the roof falls from the left wall to the right
   auto top_at = [&](double px) { return oy - rise * (1 - (px - ox) / double(w)); };
-  // Grey weathered boards, upright.
+  // Grey weathered boards, upright, cut along the roof's slope.
+  const Ramp weathered{pal::wood0, pal::wood1, pal::stone2, pal::stone3, pal::stone4};
   Canvas boards(L.width(), L.height());
-  planks(boards, ox, oy - rise, w, h + rise, 6, true, 41, 0.0);
+  planks(boards, ox, oy - rise, w, h + rise, 6, true, 41, -0.05, weathered);
   for (int py = 0; py < L.height(); ++py)
-    for (int px = ox; px < ox + w; ++px) {
-      if (py < top_at(px)) continue;
-      Rgba b = boards.get(px, py);
-      if (b.a == 0) continue;
-      // Weathered wood: the boards' browns pulled towards grey.
-      uint8_t g = uint8_t((b.r + b.g + b.b) / 3);
-      L.set(px, py,
-            Rgba{uint8_t((b.r + g * 2) / 3), uint8_t((b.g + g * 2) / 3),
-                 uint8_t((b.b + g * 2) / 3 + 6), 255});
-    }
+    for (int px = ox; px < ox + w; ++px)
+      if (py >= top_at(px)) L.set(px, py, boards.get(px, py));
   // A thick slab of snow on the sloping roof, overhanging both walls.
   for (int px = ox - 5; px <= ox + w + 5; ++px) {
     double t = top_at(px);
@@ -874,7 +867,7 @@ void star(Canvas& c, int x, int y, Rgba col, int size) {
 }
 
 void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
-            double lift) {
+            double lift, const Ramp& ramp) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) {
       int along = vertical ? j : i, across = vertical ? i - x : j - y;
@@ -885,7 +878,7 @@ void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uin
         t = 0.02;  // gap between planks
       else if (pos == 1)
         t += 0.18;  // lit edge
-      Rgba col = ramp_at(ramps::wood, t, i, j);
+      Rgba col = ramp_at(ramp, t, i, j);
       // Knots and nails.
       if (pos == plank / 2 && (along * 13 + idx * 7) % 97 == 0) col = pal::wood0;
       if (pos == plank / 2 && (along - (vertical ? y : x)) % 41 == 3) col = pal::stone2;

@@ -58,9 +58,9 @@ void fish(Canvas& c, double x, double y, double len, bool smoked, bool facing_le
 void flower(Canvas& c, int x, int y, Rgba petal);
 void star(Canvas& c, int x, int y, Rgba col, int size);
 
-// Wooden planks filling a rectangle (walls, floors, tables).
+// Wooden planks filling a rectangle (walls, floors, tables), shaded along `ramp`.
 void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
-            double lift = 0.0);
+            double lift = 0.0, const Ramp& ramp = ramps::wood);
 // Rough rock filling a rectangle (cave walls, fireplaces).
 void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift = 0.0);
 
