@@ -12,7 +12,6 @@ class RtString;
 class OpenGLRainbows;  // render/: the renderer object
 class Gp2xInput;       // input/: the input device
 class NetConnection;   // net/: the network object (created closed)
-class ObjectStore3D;   // mesh/: the 3D object store
 struct MediaArchive;   // files/: a media-archive handle
 
 struct StartSettings {
@@ -50,7 +49,6 @@ struct Engine {
   OpenGLRainbows* renderer = nullptr;
   Gp2xInput* input = nullptr;
   NetConnection* net = nullptr;
-  ObjectStore3D* store3d = nullptr;
   MediaArchive* spare_archive = nullptr;
   MediaArchive* archive = nullptr;
 };

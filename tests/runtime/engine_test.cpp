@@ -188,7 +188,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   Engine& e = engine();
   sound_start();
   e.net = new NetConnection();
-  e.store3d = new ObjectStore3D(nullptr);
+  create_store3d(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
   engine_shutdown();
@@ -197,7 +197,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   EXPECT_EQ(sound_objects().slots, nullptr);
   EXPECT_EQ(sound_objects().music, nullptr);
   EXPECT_EQ(e.net, nullptr);
-  EXPECT_EQ(e.store3d, nullptr);
+  EXPECT_EQ(store3d(), nullptr);
 }
 
 TEST(EngineErrors, SetRuntimeErrorCopiesTheCurrentLine) {
