@@ -32,14 +32,14 @@ class Random {
   uint64_t state_;
 };
 
-struct MapSpec {
+struct MapShape {
   int width, height;
   double density;     // share of blocked cells
   bool random_costs;  // else every open cell is 1
   bool odd_numbers;   // a few NaN, infinite, huge, tiny and negative numbers among the cells
 };
 
-std::vector<Number> random_map(const MapSpec& spec, Random& random) {
+std::vector<Number> random_map(const MapShape& shape, Random& random) {
   static const double kOdd[] = {std::numeric_limits<double>::quiet_NaN(),
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
@@ -47,31 +47,31 @@ std::vector<Number> random_map(const MapSpec& spec, Random& random) {
                                 1e-60,
                                 -3.0,
                                 3.4e38};
-  std::vector<Number> cells(static_cast<size_t>(spec.width) * spec.height);
+  std::vector<Number> cells(static_cast<size_t>(shape.width) * shape.height);
   for (Number& cell : cells) {
-    if (random.unit() < spec.density) {
+    if (random.unit() < shape.density) {
       cell = 0.0;
-    } else if (spec.odd_numbers && random.below(50) == 0) {
+    } else if (shape.odd_numbers && random.below(50) == 0) {
       cell = kOdd[random.below(7)];
     } else {
-      cell = spec.random_costs ? 0.001 + random.unit() * 9.0 : 1.0;
+      cell = shape.random_costs ? 0.001 + random.unit() * 9.0 : 1.0;
     }
   }
   return cells;
 }
 
-RouteRequest request_for(const MapSpec& spec, const std::vector<Number>& cells, float weight,
+RouteRequest request_for(const MapShape& shape, const std::vector<Number>& cells, float weight,
                          Random& random) {
   RouteRequest request;
-  request.width = spec.width;
-  request.height = spec.height;
+  request.width = shape.width;
+  request.height = shape.height;
   request.cells = cells.data();
-  request.row_stride = spec.width;
+  request.row_stride = shape.width;
   request.weight = weight;
-  request.start_x = random.below(spec.width);
-  request.start_y = random.below(spec.height);
-  request.goal_x = random.below(spec.width);
-  request.goal_y = random.below(spec.height);
+  request.start_x = random.below(shape.width);
+  request.start_y = random.below(shape.height);
+  request.goal_x = random.below(shape.width);
+  request.goal_y = random.below(shape.height);
   return request;
 }
 
@@ -125,14 +125,14 @@ TEST(RoutePlanner, SameRoutesAsReferenceOnSmallMaps) {
   Random random(1);
   int found = 0, no_route = 0, refused = 0;
   for (int i = 0; i < 3000; ++i) {
-    MapSpec spec;
-    spec.width = 1 + random.below(random.below(4) == 0 ? 8 : 64);
-    spec.height = 1 + random.below(random.below(4) == 0 ? 8 : 64);
-    spec.density = random.below(7) * 0.1;
-    spec.random_costs = random.below(2) == 0;
-    spec.odd_numbers = random.below(10) == 0;
-    const std::vector<Number> cells = random_map(spec, random);
-    RouteRequest request = request_for(spec, cells, kWeights[i % 4], random);
+    MapShape shape;
+    shape.width = 1 + random.below(random.below(4) == 0 ? 8 : 64);
+    shape.height = 1 + random.below(random.below(4) == 0 ? 8 : 64);
+    shape.density = random.below(7) * 0.1;
+    shape.random_costs = random.below(2) == 0;
+    shape.odd_numbers = random.below(10) == 0;
+    const std::vector<Number> cells = random_map(shape, random);
+    RouteRequest request = request_for(shape, cells, kWeights[i % 4], random);
     // A fifth of the searches also step diagonally, half of those at the flat cost.
     if (random.below(5) == 0) {
       request.diagonal_steps = true;
@@ -153,9 +153,9 @@ TEST(RoutePlanner, SameRoutesAsReferenceOnSmallMaps) {
 TEST(RoutePlanner, SameRoutesAsReferenceOnLargeMaps) {
   Random random(2);
   for (int i = 0; i < 4; ++i) {
-    const MapSpec spec{256, 256, i < 2 ? 0.2 : 0.0, i >= 1, false};
-    const std::vector<Number> cells = random_map(spec, random);
-    RouteRequest request = request_for(spec, cells, kWeights[i], random);
+    const MapShape shape{256, 256, i < 2 ? 0.2 : 0.0, i >= 1, false};
+    const std::vector<Number> cells = random_map(shape, random);
+    RouteRequest request = request_for(shape, cells, kWeights[i], random);
     request.start_x = request.start_y = 0;
     request.goal_x = request.goal_y = 255;
     if (!same_route(request)) return;
@@ -168,11 +168,11 @@ TEST(RoutePlanner, SameRoutesAsReferenceOnLargeMaps) {
 TEST(RoutePlanner, RenumberingKeepsTheRoutes) {
   Random random(3);
   for (int i = 0; i < 200; ++i) {
-    const MapSpec spec{8 + random.below(40), 8 + random.below(40), random.below(4) * 0.1,
-                       random.below(2) == 0, false};
-    const std::vector<Number> cells = random_map(spec, random);
-    const RouteRequest request = request_for(spec, cells, kWeights[i % 4], random);
-    const uint32_t left = 1 + static_cast<uint32_t>(random.below(spec.width * spec.height / 8));
+    const MapShape shape{8 + random.below(40), 8 + random.below(40), random.below(4) * 0.1,
+                         random.below(2) == 0, false};
+    const std::vector<Number> cells = random_map(shape, random);
+    const RouteRequest request = request_for(shape, cells, kWeights[i % 4], random);
+    const uint32_t left = 1 + static_cast<uint32_t>(random.below(shape.width * shape.height / 8));
     if (!same_route(request, UINT32_MAX - left)) return;
   }
 }
