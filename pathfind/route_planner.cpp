@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -11,15 +12,25 @@
 
 namespace {
 
-enum : uint8_t { kUnseen = 0, kOpen = 1, kClosed = 2 };
+// The insertion number of a cell that is not in the open list. The counter never hands it
+// out: the entries are numbered again before it would.
+constexpr uint32_t kNotOpen = UINT32_MAX;
 
-// One cell of the padded grid. The border and blocked cells cost -1.
-struct Cell {
+// One cell of the padded grid as the neighbour test reads it. A cell never reached has
+// g = +inf, so any route to it is better; blocked cells and the border have g = -inf, so no
+// route ever is, and the start costs +inf to enter (it has g 0 and every step costs more, or it
+// is blocked). So one compare decides. Kept apart from the links so that the test, which runs
+// for every neighbour, reads half the memory.
+struct CellCost {
   float cost;
   float g;
+};
+
+// Where a reached cell came from, and its live open-list entry. Written when a cell is
+// reached and read only after, so never initialised.
+struct CellLink {
   int32_t parent;      // cell number, -1 for the start
-  uint32_t insertion;  // number of the cell's live open-list entry
-  uint8_t state;
+  uint32_t insertion;  // number of the cell's live open-list entry, or kNotOpen
 };
 
 // A block of planner memory; failing to get it is runtime error 7, never a short block.
@@ -48,11 +59,6 @@ class Block {
 
 // The open list's order: f, then insertion number. The float's bits are mapped so that their
 // unsigned order is the numeric order, so one 64-bit compare decides.
-struct OpenEntry {
-  uint64_t key;
-  int32_t cell;
-};
-
 uint64_t open_key(float f, uint32_t insertion) {
   uint32_t bits = std::bit_cast<uint32_t>(f);
   bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
@@ -62,39 +68,64 @@ uint32_t key_insertion(uint64_t key) {
   return static_cast<uint32_t>(key);
 }
 
+// A four-way heap of keys with their cells (and rows) beside them: the keys a step compares share
+// one cache line, and the tree is half as deep as a binary one. Keys are unique.
 class OpenHeap {
  public:
+  static constexpr int64_t kWays = 4;
+
   bool empty() const { return size_ == 0; }
 
-  void push(OpenEntry entry) {
+  // The row rides along so that taking a cell needs no division.
+  static uint64_t place(int32_t cell, int32_t row) {
+    return (uint64_t{static_cast<uint32_t>(row)} << 32) | static_cast<uint32_t>(cell);
+  }
+
+  void push(uint64_t key, uint64_t place) {
     if (size_ == capacity_) {
       const int64_t grown = capacity_ < 1024 ? 1024 : capacity_ * 2;
-      entries_.resize(grown);
+      keys_.resize(grown);
+      places_.resize(grown);
       capacity_ = grown;
     }
     int64_t hole = size_++;
     while (hole > 0) {
-      const int64_t parent = (hole - 1) / 2;
-      if (entries_[parent].key < entry.key) break;
-      entries_[hole] = entries_[parent];
+      const int64_t parent = (hole - 1) / kWays;
+      if (keys_[parent] < key) break;
+      keys_[hole] = keys_[parent];
+      places_[hole] = places_[parent];
       hole = parent;
     }
-    entries_[hole] = entry;
+    keys_[hole] = key;
+    places_[hole] = place;
   }
 
-  OpenEntry pop() {
-    const OpenEntry top = entries_[0];
-    const OpenEntry last = entries_[--size_];
+  // Takes the smallest key; its cell and row go to `place`.
+  uint64_t pop(uint64_t& place) {
+    const uint64_t top = keys_[0];
+    place = places_[0];
+    const int64_t size = --size_;
+    const uint64_t last = keys_[size];
+    const uint64_t last_place = places_[size];
     int64_t hole = 0;
     for (;;) {
-      int64_t child = 2 * hole + 1;
-      if (child >= size_) break;
-      if (child + 1 < size_ && entries_[child + 1].key < entries_[child].key) ++child;
-      if (last.key < entries_[child].key) break;
-      entries_[hole] = entries_[child];
-      hole = child;
+      const int64_t first = hole * kWays + 1;
+      if (first >= size) break;
+      int64_t best = first;
+      uint64_t best_key = keys_[first];
+      const int64_t end = std::min(first + kWays, size);
+      for (int64_t c = first + 1; c < end; ++c) {
+        const uint64_t k = keys_[c];
+        best = k < best_key ? c : best;
+        best_key = k < best_key ? k : best_key;
+      }
+      if (last < best_key) break;
+      keys_[hole] = best_key;
+      places_[hole] = places_[best];
+      hole = best;
     }
-    if (size_ > 0) entries_[hole] = last;
+    keys_[hole] = last;
+    places_[hole] = last_place;
     return top;
   }
 
@@ -102,23 +133,24 @@ class OpenHeap {
   // renumbers them 0, 1, 2, ... in that order. Returns how many are left.
   template <typename Live, typename Renumbered>
   uint32_t renumber(Live live, Renumbered renumbered) {
-    int64_t kept = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> kept;
     for (int64_t i = 0; i < size_; ++i) {
-      if (live(entries_[i])) entries_[kept++] = entries_[i];
+      if (live(keys_[i], static_cast<int32_t>(places_[i]))) kept.emplace_back(keys_[i], places_[i]);
     }
-    size_ = kept;
-    std::sort(entries_.data(), entries_.data() + size_,
-              [](const OpenEntry& a, const OpenEntry& b) { return a.key < b.key; });
+    std::sort(kept.begin(), kept.end());
+    size_ = static_cast<int64_t>(kept.size());
     for (int64_t i = 0; i < size_; ++i) {
       const uint32_t insertion = static_cast<uint32_t>(i);
-      entries_[i].key = (entries_[i].key & ~uint64_t{0xFFFFFFFFu}) | insertion;
-      renumbered(entries_[i].cell, insertion);
+      keys_[i] = (kept[static_cast<size_t>(i)].first & ~uint64_t{0xFFFFFFFFu}) | insertion;
+      places_[i] = kept[static_cast<size_t>(i)].second;
+      renumbered(static_cast<int32_t>(places_[i]), insertion);
     }
     return static_cast<uint32_t>(size_);
   }
 
  private:
-  Block<OpenEntry> entries_;
+  Block<uint64_t> keys_;
+  Block<uint64_t> places_;
   int64_t size_ = 0;
   int64_t capacity_ = 0;
 };
@@ -148,7 +180,8 @@ class Planner {
     stride_ = int64_t{request_.width} + 2;
     const int64_t cell_count = stride_ * (int64_t{request_.height} + 2);
     if (cell_count > INT32_MAX) runtime_error(kErrorResource);
-    cells_.resize(cell_count);
+    grid_.resize(cell_count);
+    links_.resize(cell_count);
     if (!build_grid()) return result;
     const int32_t goal = cell_at(request_.goal_x, request_.goal_y);
     const int32_t found = request_.diagonal_steps ? search<true>(goal) : search<false>(goal);
@@ -166,126 +199,116 @@ class Planner {
     return static_cast<int32_t>((int64_t{y} + 1) * stride_ + x + 1);
   }
 
-  // Costs 1 + v / largest v for the open cells, -1 for blocked ones and the border. False when
-  // no cell is open: the request is refused.
+  // Costs 1 + v / largest v for the open cells; blocked ones and the border are walls. False
+  // when no cell is open: the request is refused.
   bool build_grid() {
     const int64_t width = request_.width, height = request_.height;
     for (int64_t x = 0; x < stride_; ++x) {
-      cells_[x] = border();
-      cells_[(height + 1) * stride_ + x] = border();
+      grid_[x] = border();
+      grid_[(height + 1) * stride_ + x] = border();
     }
     float largest = 0.0f;
     for (int64_t y = 0; y < height; ++y) {
       const Number* row = request_.cells + y * request_.row_stride;
-      Cell* out = &cells_[(y + 1) * stride_];
+      CellCost* out = &grid_[(y + 1) * stride_];
       out[0] = border();
       out[width + 1] = border();
       for (int64_t x = 0; x < width; ++x) {
         const float v = cell_number(row[x]);
-        out[x + 1] = Cell{v, 0.0f, -1, 0, kUnseen};
+        out[x + 1] = v > 0.0f ? CellCost{v, kNever} : border();
         if (v > largest) largest = v;
       }
     }
     if (!(largest > 0.0f)) return false;
     for (int64_t y = 0; y < height; ++y) {
-      Cell* out = &cells_[(y + 1) * stride_ + 1];
-      for (int64_t x = 0; x < width; ++x) {
-        const float v = out[x].cost;
-        out[x].cost = v > 0.0f ? 1.0f + v / largest : -1.0f;
-      }
+      CellCost* out = &grid_[(y + 1) * stride_ + 1];
+      for (int64_t x = 0; x < width; ++x) out[x].cost = 1.0f + out[x].cost / largest;
     }
     return true;
   }
-  static Cell border() { return Cell{-1.0f, 0.0f, -1, 0, kUnseen}; }
+  static constexpr float kNever = std::numeric_limits<float>::infinity();
+  static CellCost border() { return CellCost{0.0f, -kNever}; }
 
   // Inserts `cell` into the open list as the newest entry.
-  void open(int32_t cell, float f) {
-    if (next_insertion_ == UINT32_MAX) renumber();
+  [[gnu::always_inline]] void open(int32_t cell, int32_t row, float f) {
+    if (next_insertion_ == kNotOpen) renumber();
     const uint32_t insertion = next_insertion_++;
-    cells_[cell].insertion = insertion;
-    cells_[cell].state = kOpen;
-    heap_.push(OpenEntry{open_key(f, insertion), cell});
+    links_[cell].insertion = insertion;
+    heap_.push(open_key(f, insertion), OpenHeap::place(cell, row));
   }
 
   // The insertion counter ran out: drop the skipped entries and number the live ones again from
   // 0 in their order, which keeps every later comparison as it was.
-  void renumber() {
+  [[gnu::noinline]] void renumber() {
     next_insertion_ = heap_.renumber(
-        [this](const OpenEntry& e) {
-          const Cell& c = cells_[e.cell];
-          return c.state == kOpen && c.insertion == key_insertion(e.key);
-        },
-        [this](int32_t cell, uint32_t insertion) { cells_[cell].insertion = insertion; });
+        [this](uint64_t key, int32_t cell) { return links_[cell].insertion == key_insertion(key); },
+        [this](int32_t cell, uint32_t insertion) { links_[cell].insertion = insertion; });
+  }
+
+  // Tries the step from n (at x, y, with route cost g) to its neighbour dx, dy away.
+  template <int kDx, int kDy>
+  [[gnu::always_inline]] void visit(int32_t n, int32_t x, int32_t y, float g) {
+    const int32_t c = n + kDy * stride32_ + kDx;
+    CellCost& next = grid_[c];
+    float cost = next.cost;
+    if constexpr (kDx != 0 && kDy != 0) {
+      if (request_.diagonal_cost) cost *= kDiagonalStepFactor;
+    }
+    const float g2 = g + cost;
+    if (!(g2 < next.g)) return;  // also skips walls and the start
+    // A grid of at most 2^31 cells is at least 3 wide and high, so the sum fits in 32 bits.
+    const int32_t h_cells = std::abs(goal_x_ - (x + kDx)) + std::abs(goal_y_ - (y + kDy));
+    const float h = static_cast<float>(h_cells);
+    const float f = g2 + weight_ * (h - g2);
+    next.g = g2;
+    links_[c].parent = n;
+    open(c, y + kDy, f);
   }
 
   // Runs the search; returns the goal's cell number, or -1 when the open list runs dry.
   template <bool kDiagonal>
   int32_t search(int32_t goal) {
-    struct Step {
-      int32_t offset;
-      int32_t dx, dy;
-      bool diagonal;
-    };
-    const int32_t s = static_cast<int32_t>(stride_);
-    // The neighbour order decides between routes of equal cost: it is part of the rules.
-    constexpr int kSteps = kDiagonal ? 8 : 4;
-    const Step all[8] = {{-s - 1, -1, -1, true}, {-s, 0, -1, false}, {-s + 1, 1, -1, true},
-                         {1, 1, 0, false},       {-1, -1, 0, false}, {s - 1, -1, 1, true},
-                         {s, 0, 1, false},       {s + 1, 1, 1, true}};
-    Step steps[kSteps];
-    for (int i = 0, k = 0; i < 8; ++i) {
-      if (kDiagonal || !all[i].diagonal) steps[k++] = all[i];
-    }
-    const bool diagonal_cost = request_.diagonal_cost;
-    const float w = request_.weight;
-    const int32_t goal_x = request_.goal_x + 1, goal_y = request_.goal_y + 1;
-
+    stride32_ = static_cast<int32_t>(stride_);
+    weight_ = request_.weight;
+    goal_x_ = request_.goal_x + 1;
+    goal_y_ = request_.goal_y + 1;
     const int32_t start = cell_at(request_.start_x, request_.start_y);
-    cells_[start].g = 0.0f;
-    cells_[start].parent = -1;
-    open(start, 0.0f);
+    grid_[start] = CellCost{kNever, 0.0f};
+    links_[start].parent = -1;
+    open(start, request_.start_y + 1, 0.0f);
     while (!heap_.empty()) {
-      const OpenEntry top = heap_.pop();
-      const int32_t n = top.cell;
-      Cell& node = cells_[n];
-      if (node.state != kOpen || node.insertion != key_insertion(top.key)) continue;  // stale
-      if (n == goal) {
-        node.state = kClosed;
-        return n;
-      }
-      node.state = kClosed;  // neither open nor closed while expanding: no neighbour is n itself
-      const float g = node.g;
-      const int32_t x = n % s, y = n / s;
-      for (const Step& step : steps) {
-        const int32_t c = n + step.offset;
-        Cell& next = cells_[c];
-        if (next.cost < 0.0f) continue;
-        float cost = next.cost;
-        if (kDiagonal && step.diagonal && diagonal_cost) cost *= kDiagonalStepFactor;
-        const float g2 = g + cost;
-        if (next.state != kUnseen && !(g2 < next.g)) continue;
-        // A grid of at most 2^31 cells is at least 3 wide and high, so the sum fits in 32 bits.
-        const int32_t h_cells = std::abs(goal_x - (x + step.dx)) + std::abs(goal_y - (y + step.dy));
-        const float h = static_cast<float>(h_cells);
-        const float f = g2 + w * (h - g2);
-        next.g = g2;
-        next.parent = n;
-        open(c, f);
-      }
+      uint64_t place;
+      const uint64_t key = heap_.pop(place);
+      const int32_t n = static_cast<int32_t>(place);
+      CellLink& node = links_[n];
+      if (node.insertion != key_insertion(key)) continue;  // a cell moved or closed since
+      node.insertion = kNotOpen;
+      if (n == goal) return n;
+      const float g = grid_[n].g;
+      const int32_t y = static_cast<int32_t>(place >> 32), x = n - y * stride32_;
+      // The neighbour order decides between routes of equal cost: it is part of the rules.
+      if constexpr (kDiagonal) visit<-1, -1>(n, x, y, g);
+      visit<0, -1>(n, x, y, g);
+      if constexpr (kDiagonal) visit<1, -1>(n, x, y, g);
+      visit<1, 0>(n, x, y, g);
+      visit<-1, 0>(n, x, y, g);
+      if constexpr (kDiagonal) visit<-1, 1>(n, x, y, g);
+      visit<0, 1>(n, x, y, g);
+      if constexpr (kDiagonal) visit<1, 1>(n, x, y, g);
     }
     return -1;
   }
 
   void trace_route(int32_t goal, std::vector<RouteCell>& route) {
     size_t length = 0;
-    for (int32_t c = goal; c >= 0; c = cells_[c].parent) ++length;
+    for (int32_t c = goal; c >= 0; c = links_[c].parent) ++length;
     try {
       route.resize(length);
     } catch (const std::bad_alloc&) {
       runtime_error(kErrorResource);
     }
     const int32_t s = static_cast<int32_t>(stride_);
-    for (int32_t c = goal; c >= 0; c = cells_[c].parent) {
+    for (int32_t c = goal; c >= 0; c = links_[c].parent) {
       route[--length] = RouteCell{c % s - 1, c / s - 1};
     }
   }
@@ -293,7 +316,12 @@ class Planner {
   const RouteRequest& request_;
   uint32_t next_insertion_;
   int64_t stride_ = 0;
-  Block<Cell> cells_;
+  // The search's constants, kept where the neighbour steps read them.
+  int32_t stride32_ = 0;
+  int32_t goal_x_ = 0, goal_y_ = 0;
+  float weight_ = 0.0f;
+  Block<CellCost> grid_;
+  Block<CellLink> links_;
   OpenHeap heap_;
 };
 
