@@ -5,6 +5,7 @@
 // identical routes before it is timed, and a table of time ratios follows the figures. The
 // reference is quadratic, so it gets few iterations on the large maps.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,7 @@ void run(benchmark::State& state, Kind kind, int side, float weight, bool refere
 // Collects each benchmark's time per iteration for the ratio table printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (!r.error_occurred) times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
@@ -180,7 +182,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                               : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nreference CPU time / fast CPU time per route\n%-22s", "map / weight");
   for (int side : kSides) std::printf("%10d²", side);

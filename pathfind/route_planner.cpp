@@ -240,9 +240,15 @@ class Planner {
   // The insertion counter ran out: drop the skipped entries and number the live ones again from
   // 0 in their order, which keeps every later comparison as it was.
   [[gnu::noinline]] void renumber() {
-    next_insertion_ = heap_.renumber(
-        [this](uint64_t key, int32_t cell) { return links_[cell].insertion == key_insertion(key); },
-        [this](int32_t cell, uint32_t insertion) { links_[cell].insertion = insertion; });
+    try {
+      next_insertion_ = heap_.renumber(
+          [this](uint64_t key, int32_t cell) {
+            return links_[cell].insertion == key_insertion(key);
+          },
+          [this](int32_t cell, uint32_t insertion) { links_[cell].insertion = insertion; });
+    } catch (const std::bad_alloc&) {
+      runtime_error(kErrorResource);
+    }
   }
 
   // Tries the step from n (at x, y, with route cost g) to its neighbour dx, dy away.
