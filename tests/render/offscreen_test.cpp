@@ -159,10 +159,11 @@ TEST_F(OffscreenTest, CopiesInAndOutArePlainWhateverTheBlendLevel) {
   EXPECT_EQ(pixel(1, 1), kKey565);
   DRAWINTO(-1);
   EXPECT_EQ(gp2x_video().blend_level, level);
+  const std::vector<uint16_t> after = screen();
   for (int i = 0; i < 320 * 240; ++i) {
     const int x = i % 320, y = i / 320;
     if (x < 50 && y < 40 && before[static_cast<size_t>(i)] == kKey565) continue;
-    ASSERT_EQ(screen()[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << x << "," << y;
+    ASSERT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << x << "," << y;
   }
 }
 
