@@ -16,12 +16,10 @@
 #include <string>
 
 #include "files/files.h"
-#include "runtime/engine.h"
+#include "runtime/error.h"
 
 namespace {
 
-constexpr int kErrorFile = 3;
-constexpr int kErrorChannel = 7;
 constexpr uint32_t kLineLimit = 1024;
 constexpr uint32_t kLinePiece = 64;
 
@@ -41,13 +39,13 @@ ChannelTable& table() {
 // The channel check every command but CHANNELATEND makes first. The comparison is made on the
 // Number itself: -0.5 is refused although it would truncate to 0.
 OpenFile& checked_channel(Number channel) {
-  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorChannel);
+  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorResource);
   return table().entries[to_signed(channel)];
 }
 
 OpenFile& open_channel(Number channel) {
   OpenFile& entry = checked_channel(channel);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
   return entry;
 }
 
@@ -59,13 +57,13 @@ void add_position(OpenFile& entry, int64_t count) {
 void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
-  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
 void read_item(Number channel, void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   add_position(entry, static_cast<int64_t>(count));
-  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
 // Bytes from the stream's offset to the end of its file; -1 when that cannot be told.
@@ -172,14 +170,14 @@ void CHANNELGETLINE(Number channel, RtString& text) {
   OpenFile& entry = checked_channel(channel);
   char* line = text.buffer(kLineLimit);
   std::memset(line, 0, kLineLimit + 1);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
 
   uint32_t total = 0;
   while (total < kLineLimit) {
     const uint32_t asked = std::min(kLinePiece, kLineLimit - total);
     const size_t got = std::fread(line + total, 1, asked, entry.file);
     add_position(entry, static_cast<int64_t>(got));
-    if (got == 0) runtime_error(kErrorFile);
+    if (got == 0) runtime_error(kErrorFileIo);
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;
@@ -218,17 +216,17 @@ void CHANNELGETTEXT(Number channel, RtString& text, Number count) {
   const int32_t n = to_signed(count);
   // Refuse a count beyond the end before reserving memory for it: the read could not deliver
   // it anyway, and a huge count would otherwise allocate that much first.
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
   const int64_t left = bytes_left(entry.file);
   if (left >= 0 && n > left) {
     add_position(entry, n);
-    runtime_error(kErrorFile);
+    runtime_error(kErrorFileIo);
   }
   char* bytes = text.buffer(static_cast<uint32_t>(n));
   std::memset(bytes, 0, static_cast<size_t>(n) + 1);
   add_position(entry, n);
   if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
-    runtime_error(kErrorFile);
+    runtime_error(kErrorFileIo);
   }
   text.recount();
 }

@@ -17,6 +17,7 @@
 
 #include "mesh/mesh.h"
 #include "net/net.h"
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 #include "sound/sound.h"
 
@@ -189,7 +190,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   e.sound = new SoundDevice();
   e.sound_slots = new SoundSlotTable();
   e.music = new MusicHandle();
-  e.net = new NetConnection();
+  set_net_connection(new NetConnection());
   e.store3d = new ObjectStore3D(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
@@ -198,7 +199,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   EXPECT_EQ(e.sound, nullptr);
   EXPECT_EQ(e.sound_slots, nullptr);
   EXPECT_EQ(e.music, nullptr);
-  EXPECT_EQ(e.net, nullptr);
+  EXPECT_EQ(net_connection(), nullptr);
   EXPECT_EQ(e.store3d, nullptr);
 }
 
