@@ -157,7 +157,7 @@ void engine_start(const char* name) {
   e.sound = new SoundDevice();
   e.sound_slots = new SoundSlotTable();
   set_net_connection(new NetConnection());
-  e.store3d = new ObjectStore3D(renderer());
+  create_store3d(renderer());
   // The seed is a renderer-clock reading, so the renderer must exist by now.
   seed_random_generator_at_start();
   if (e.settings.renderer_mode != 0)
@@ -204,8 +204,7 @@ void engine_shutdown() {
     e.music = nullptr;
   }
   // The 3D store draws through the renderer, so it goes before the renderer does.
-  delete e.store3d;
-  e.store3d = nullptr;
+  release_store3d();
   delete renderer();
   set_renderer(nullptr);
   if (Gp2xInput* in = input_device()) {

@@ -14,7 +14,6 @@ class RtString;
 class SoundDevice;      // sound/: the mixer's owner
 struct SoundSlotTable;  // sound/: the 256 sound slots
 struct MusicHandle;     // sound/: the loaded music piece
-class ObjectStore3D;    // mesh/: the 3D object store
 
 struct StartSettings {
   int32_t screen_width = 0;
@@ -33,9 +32,9 @@ struct ErrorRecord {
   Number current_mark = 0.0;
 };
 
-// Process-wide engine state. The renderer, the input device, the network object and the media
-// archives belong to their own folders (renderer(), input_device(), net_connection(),
-// lookup_archive()); the sound and 3D objects are still held here.
+// Process-wide engine state. The renderer, the input device, the network object, the 3D object
+// store and the media archives belong to their own folders (renderer(), input_device(),
+// net_connection(), store3d(), lookup_archive()); the sound objects are still held here.
 struct Engine {
   StartSettings settings;
   ErrorRecord errors;
@@ -43,7 +42,6 @@ struct Engine {
   SoundDevice* sound = nullptr;
   SoundSlotTable* sound_slots = nullptr;
   MusicHandle* music = nullptr;
-  ObjectStore3D* store3d = nullptr;
 };
 
 Engine& engine();
