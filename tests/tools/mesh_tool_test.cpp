@@ -1,5 +1,6 @@
 // quorvex-tool mesh as a user runs it: real OBJ models converted to both variants and read back
-// by the engine's loader, `mesh info` on good and damaged files, and the refusals.
+// by the engine's loader, `mesh info` on good and damaged files, the preview of the bunny, and
+// the refusals.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "render/render.h"
 #include "tool_run.h"
 
 namespace {
@@ -261,6 +263,97 @@ TEST_F(MeshTool, RefusalsSayWhyAndLeaveNoFileBehind) {
   EXPECT_EQ(run({"mesh", "info"}).status, 2);
   EXPECT_EQ(run({"mesh", "convert", "a.obj"}).status, 2);
   EXPECT_EQ(run({"mesh", "info", "a.ddd", "--binary"}).status, 2);
+}
+
+// The bunny seen from the front: every pixel well inside its outline (worked out here from the
+// OBJ by the camera rule the help gives) shows the mesh, every pixel well outside shows the
+// background, and the mesh is lit (not one flat colour).
+TEST_F(MeshTool, PreviewShowsTheBunnysSilhouette) {
+  const fs::path obj_path = fs::path(QUORVEX_SHARED_DATA) / "meshes" / "bunny.obj";
+  if (!fs::exists(obj_path)) GTEST_SKIP() << obj_path << " is absent";
+  ASSERT_EQ(run({"mesh", "convert", obj_path.string(), "bunny.ddd"}).status, 0);
+  const ToolRun preview = run({"mesh", "preview", "bunny.ddd", "bunny.png", "--size", "160x120"});
+  ASSERT_EQ(preview.status, 0) << preview.err;
+  RgbaImage image;
+  ASSERT_EQ(read_picture(image, (dir_ / "bunny.png").c_str(), kNoKey), 1);
+  constexpr int kW = 160, kH = 120;
+  ASSERT_EQ(image.width, kW);
+  ASSERT_EQ(image.height, kH);
+
+  const PlainObj obj = read_plain_obj(obj_path);
+  double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+  for (const auto& p : obj.positions) {
+    for (int k = 0; k < 2; ++k) {
+      low[k] = std::min(low[k], static_cast<double>(p[k]));
+      high[k] = std::max(high[k], static_cast<double>(p[k]));
+    }
+  }
+  const double scale = std::min(0.9 * kW / (high[0] - low[0]), 0.9 * kH / (high[1] - low[1]));
+  const auto screen = [&](size_t vertex) {
+    const auto& p = obj.positions[vertex];
+    const double x = p[0], y = p[1];
+    return std::array<double, 2>{kW / 2.0 + (x - (low[0] + high[0]) / 2.0) * scale,
+                                 kH / 2.0 - (y - (low[1] + high[1]) / 2.0) * scale};
+  };
+  // Pixel centres covered by some triangle of the OBJ.
+  std::vector<uint8_t> covered(kW * kH, 0);
+  for (const auto& face : obj.faces) {
+    for (size_t c = 1; c + 1 < face.size(); ++c) {
+      const auto a = screen(face[0]), b = screen(face[c]), d = screen(face[c + 1]);
+      const double area = (b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]);
+      if (area == 0.0) continue;
+      const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a[0], b[0], d[0]}))));
+      const int x1 = std::min(kW - 1, static_cast<int>(std::ceil(std::max({a[0], b[0], d[0]}))));
+      const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a[1], b[1], d[1]}))));
+      const int y1 = std::min(kH - 1, static_cast<int>(std::ceil(std::max({a[1], b[1], d[1]}))));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          const double px = x + 0.5, py = y + 0.5;
+          const double w0 = (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+          const double w1 = (d[0] - b[0]) * (py - b[1]) - (d[1] - b[1]) * (px - b[0]);
+          const double w2 = (a[0] - d[0]) * (py - d[1]) - (a[1] - d[1]) * (px - d[0]);
+          if ((w0 >= 0 && w1 >= 0 && w2 >= 0) || (w0 <= 0 && w1 <= 0 && w2 <= 0)) {
+            covered[y * kW + x] = 1;
+          }
+        }
+      }
+    }
+  }
+  const auto pixel = [&](int x, int y) {
+    const uint8_t* p = image.bytes + (static_cast<size_t>(y) * kW + x) * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const std::array<int, 3> background = pixel(0, 0);
+  EXPECT_EQ(background, (std::array<int, 3>{24, 24, 41})) << "R 24 G 24 B 40 in RGB565";
+  size_t inside = 0, outside = 0, wrong = 0;
+  std::set<std::array<int, 3>> shades;
+  for (int y = 1; y + 1 < kH; ++y) {
+    for (int x = 1; x + 1 < kW; ++x) {
+      int around = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) around += covered[(y + dy) * kW + x + dx];
+      }
+      const bool mesh_shown = pixel(x, y) != background;
+      if (around == 9) {
+        ++inside;
+        wrong += mesh_shown ? 0 : 1;
+        shades.insert(pixel(x, y));
+      } else if (around == 0) {
+        ++outside;
+        wrong += mesh_shown ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(inside, static_cast<size_t>(kW * kH / 6)) << "the bunny fills a good part";
+  EXPECT_GT(outside, static_cast<size_t>(kW * kH / 6));
+  EXPECT_GT(shades.size(), 10u) << "lit from one side, not one flat colour";
+
+  // Refusals: a frame that is not there, a size that is not WxH.
+  EXPECT_EQ(run({"mesh", "preview", "bunny.ddd", "x.png", "--frame", "1"}).status, 1);
+  EXPECT_EQ(run({"mesh", "preview", "bunny.ddd", "x.png", "--size", "0x10"}).status, 2);
+  EXPECT_EQ(run({"mesh", "preview", "bunny.ddd", "x.png", "--size", "big"}).status, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/png_writer.h"
 #include "mesh/mesh.h"
+#include "mesh_preview.h"
 #include "mesh_writer.h"
 #include "obj_model.h"
 
@@ -19,8 +21,9 @@ int run_mesh(const std::vector<std::string>& args);
 
 extern const Subcommand mesh_command = {
     "mesh",
-    "info FILE | convert IN.obj OUT.ddd [--binary]",
-    "inspect mesh files (.ddd) or make them from OBJ models",
+    "info FILE | convert IN.obj OUT.ddd [--binary] | preview FILE OUT.png [--frame N] "
+    "[--size WxH]",
+    "inspect mesh files (.ddd), make them from OBJ models, draw them",
     "  info FILE\n"
     "      Loads FILE as the engine does and prints one fact a line:\n"
     "        variant binary|text\n"
@@ -41,7 +44,15 @@ extern const Subcommand mesh_command = {
     "      face a polygon; positions read back exactly. With --binary: the binary variant, one\n"
     "      frame of triangles, positions quantized to bytes over the model's bounding box (so\n"
     "      within half a step, 1/255 of the box, of the OBJ's), each normal the nearest of the\n"
-    "      engine's 162. OUT.ddd is written whole or not at all.\n",
+    "      engine's 162. OUT.ddd is written whole or not at all.\n"
+    "\n"
+    "  preview FILE OUT.png [--frame N] [--size WxH]\n"
+    "      Draws frame N (default 0) of FILE through the engine's software GL into a PNG of\n"
+    "      WxH pixels (default 320x240, at most 2048 a side): seen from the front (looking\n"
+    "      along -z, y up) without perspective, the frame's bounding box filling 90 % of the\n"
+    "      width or the height, centred; each triangle flat-shaded from its normals under a\n"
+    "      light from the upper left front, far triangles first, on a dark blue-grey\n"
+    "      background.\n",
     run_mesh,
 };
 
@@ -97,11 +108,50 @@ int run_convert(const std::vector<std::string>& words, bool binary) {
   return kExitOk;
 }
 
+// "WxH" with both sides 1..kPreviewMaxSide.
+bool parse_size(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int sides[2] = {0, 0};
+  const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+  for (int i = 0; i < 2; ++i) {
+    if (parts[i].empty() || parts[i].size() > 4) return false;
+    for (char c : parts[i]) {
+      if (c < '0' || c > '9') return false;
+      sides[i] = sides[i] * 10 + (c - '0');
+    }
+    if (sides[i] < 1 || sides[i] > kPreviewMaxSide) return false;
+  }
+  width = sides[0];
+  height = sides[1];
+  return true;
+}
+
+int run_preview(const std::vector<std::string>& words, size_t frame, int width, int height) {
+  if (words.size() != 2) return usage_error(mesh_command, "preview takes FILE and OUT.png");
+  Mesh mesh;
+  std::string why;
+  if (load_mesh(mesh, words[0].c_str(), 0, &why) == 0) {
+    return refuse(why == "cannot open the file" ? "cannot open " + words[0] : why);
+  }
+  std::vector<uint16_t> pixels;
+  if (!draw_mesh_preview(mesh, frame, width, height, pixels, why)) return refuse(why);
+  if (!host::write_png_rgb565(words[1], pixels.data(), width, height, width, why)) {
+    return fail(why);
+  }
+  std::printf("wrote %s: frame %zu, %dx%d\n", words[1].c_str(), frame, width, height);
+  return kExitOk;
+}
+
 int run_mesh(const std::vector<std::string>& args) {
-  if (args.empty()) return usage_error(mesh_command, "no action given (info or convert)");
+  if (args.empty()) {
+    return usage_error(mesh_command, "no action given (info, convert or preview)");
+  }
   const std::string& action = args[0];
   std::vector<std::string> words;
   bool binary = false;
+  size_t frame = 0;
+  int width = 320, height = 240;
   bool options_done = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -109,6 +159,20 @@ int run_mesh(const std::vector<std::string>& args) {
       options_done = true;
     } else if (!options_done && action == "convert" && arg == "--binary") {
       binary = true;
+    } else if (!options_done && action == "preview" && (arg == "--frame" || arg == "--size")) {
+      if (i + 1 >= args.size()) return usage_error(mesh_command, arg + " needs a value");
+      const std::string& value = args[++i];
+      if (arg == "--size" && !parse_size(value, width, height)) {
+        return usage_error(mesh_command,
+                           "--size wants WxH, each side 1.." + std::to_string(kPreviewMaxSide));
+      }
+      if (arg == "--frame") {
+        if (value.empty() || value.size() > 9 ||
+            value.find_first_not_of("0123456789") != std::string::npos) {
+          return usage_error(mesh_command, "--frame wants a frame number");
+        }
+        frame = std::stoul(value);
+      }
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return usage_error(mesh_command, "unknown option '" + arg + "'");
     } else {
@@ -118,6 +182,7 @@ int run_mesh(const std::vector<std::string>& args) {
   try {
     if (action == "info") return run_info(words);
     if (action == "convert") return run_convert(words, binary);
+    if (action == "preview") return run_preview(words, frame, width, height);
   } catch (const std::bad_alloc&) {
     return refuse("not enough memory");
   }
