@@ -154,8 +154,8 @@ void engine_start(const char* name) {
   g_app_name = name;
   // The input device starts unopened; its devices open once the other objects exist.
   set_input_device(new Gp2xInput());
-  e.sound = new SoundDevice();
-  e.sound_slots = new SoundSlotTable();
+  // The mixer opens, with 256 empty sound slots.
+  sound_start();
   set_net_connection(new NetConnection());
   create_store3d(renderer());
   // The seed is a renderer-clock reading, so the renderer must exist by now.
@@ -198,11 +198,8 @@ void engine_shutdown() {
   Engine& e = engine();
   std::puts("shutdown");
   std::fflush(stdout);
-  if (e.music) {
-    e.music->release();
-    delete e.music;
-    e.music = nullptr;
-  }
+  // The music piece goes before anything else.
+  sound_free_music();
   // The 3D store draws through the renderer, so it goes before the renderer does.
   release_store3d();
   delete renderer();
@@ -212,18 +209,9 @@ void engine_shutdown() {
     delete in;
     set_input_device(nullptr);
   }
-  // Each sound is freed from the last slot down to the first, then the table.
-  if (e.sound_slots) {
-    e.sound_slots->release_all();
-    delete e.sound_slots;
-    e.sound_slots = nullptr;
-  }
-  // The slots' sounds belong to the mixer, so the mixer closes after them.
-  if (e.sound) {
-    e.sound->close();
-    delete e.sound;
-    e.sound = nullptr;
-  }
+  // Each sound is freed from the last slot down to the first, then the table; the slots'
+  // sounds belong to the mixer, so the mixer closes after them.
+  sound_shutdown();
   if (NetConnection* net = net_connection()) {
     net->close();
     delete net;

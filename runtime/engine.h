@@ -11,9 +11,6 @@
 
 class RtString;
 
-class SoundDevice;      // sound/: the mixer's owner
-struct SoundSlotTable;  // sound/: the 256 sound slots
-struct MusicHandle;     // sound/: the loaded music piece
 
 struct StartSettings {
   int32_t screen_width = 0;
@@ -32,16 +29,12 @@ struct ErrorRecord {
   Number current_mark = 0.0;
 };
 
-// Process-wide engine state. The renderer, the input device, the network object, the 3D object
-// store and the media archives belong to their own folders (renderer(), input_device(),
-// net_connection(), store3d(), lookup_archive()); the sound objects are still held here.
+// Process-wide engine state. Each subsystem's object belongs to its own folder (renderer(),
+// input_device(), sound_objects(), store3d(), net_connection(), lookup_archive()); the engine
+// start makes them in its order.
 struct Engine {
   StartSettings settings;
   ErrorRecord errors;
-
-  SoundDevice* sound = nullptr;
-  SoundSlotTable* sound_slots = nullptr;
-  MusicHandle* music = nullptr;
 };
 
 Engine& engine();
