@@ -195,7 +195,6 @@ void engine_start(const char* name) {
 // Every engine object goes once and its pointer is cleared, so a second call only prints
 // "shutdown" again.
 void engine_shutdown() {
-  Engine& e = engine();
   std::puts("shutdown");
   std::fflush(stdout);
   // The music piece goes before anything else.

@@ -60,11 +60,6 @@ SoundSlot* command_slot(Number slot) {
   return &table->slots[index];
 }
 
-// The media archive the engine looks files up in.
-MediaArchive* lookup_archive() {
-  return lookup_archive();
-}
-
 void movies_unavailable() {
   std::puts("PLAYMOVIE + LOOPMOVIE only on Win32");
 }
