@@ -17,12 +17,10 @@
 #include <string>
 
 #include "files/files.h"
-#include "runtime/engine.h"
+#include "runtime/error.h"
 
 namespace {
 
-constexpr int kErrorFile = 3;
-constexpr int kErrorChannel = 7;
 constexpr uint32_t kLineLimit = 1024;
 constexpr uint32_t kLinePiece = 64;
 
@@ -42,13 +40,13 @@ ChannelTable& table() {
 // The channel check every command but CHANNELATEND makes first. The comparison is made on the
 // Number itself: -0.5 is refused although it would truncate to 0.
 OpenFile& checked_channel(Number channel) {
-  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorChannel);
+  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorResource);
   return table().entries[to_signed(channel)];
 }
 
 OpenFile& open_channel(Number channel) {
   OpenFile& entry = checked_channel(channel);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
   return entry;
 }
 
@@ -61,13 +59,13 @@ void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
   file_step(FileStep::write, fileno(entry.file), nullptr);
-  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
 void read_item(Number channel, void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   add_position(entry, static_cast<int64_t>(count));
-  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
 // Bytes from the stream's offset to the end of its file: 0 once a line read has gone past the
@@ -191,7 +189,7 @@ void CHANNELGETLINE(Number channel, RtString& text) {
   OpenFile& entry = checked_channel(channel);
   char* line = text.buffer(kLineLimit);
   std::memset(line, 0, kLineLimit + 1);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
 
   uint32_t total = 0;
   while (total < kLineLimit) {
@@ -200,7 +198,7 @@ void CHANNELGETLINE(Number channel, RtString& text) {
     add_position(entry, static_cast<int64_t>(got));
     // Nothing at all is past the end; nothing after a whole piece is the end of a last line
     // that filled the piece exactly, which the short-piece rule below ends like any other.
-    if (got == 0 && total == 0) runtime_error(kErrorFile);
+    if (got == 0 && total == 0) runtime_error(kErrorFileIo);
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;
@@ -237,21 +235,21 @@ void CHANNELGETTEXT(Number channel, RtString& text, Number count) {
   }
   OpenFile& entry = checked_channel(channel);
   const int32_t n = to_signed(count);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
   // Memory is reserved only for bytes the file still holds: a count beyond the end is refused
   // before anything is allocated, and a stream of unknown length is read piece by piece.
   const std::optional<int64_t> left = bytes_left(entry.file);
   add_position(entry, n);
   if (left.has_value()) {
-    if (n > *left) runtime_error(kErrorFile);
+    if (n > *left) runtime_error(kErrorFileIo);
     char* bytes = text.buffer(static_cast<uint32_t>(n));
     std::memset(bytes, 0, static_cast<size_t>(n) + 1);
     if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
-      runtime_error(kErrorFile);
+      runtime_error(kErrorFileIo);
     }
   } else {
     std::string read;
-    if (!read_growing(entry.file, static_cast<size_t>(n), read)) runtime_error(kErrorFile);
+    if (!read_growing(entry.file, static_cast<size_t>(n), read)) runtime_error(kErrorFileIo);
     char* bytes = text.buffer(static_cast<uint32_t>(n));
     std::memcpy(bytes, read.data(), read.size());
     bytes[n] = '\0';

@@ -106,8 +106,8 @@ Number FOLDERCHANGE(TextArg folder);
 // Packed media archive
 // ---------------------------------------------------------------------------------------------
 
-// A media-archive handle. The engine owns two (engine().archive for lookups and
-// engine().spare_archive, which only keeps the second name of SETMEDIAARCHIVE).
+// A media-archive handle. The process has two: the lookup handle the loaders search and the
+// spare handle, which only keeps the second name of SETMEDIAARCHIVE.
 struct MediaArchive {
   uint8_t enabled = 1;         // cleared when the archive proves missing or invalid
   std::string archive_path;    // relative to the working directory
@@ -119,6 +119,10 @@ struct MediaArchive {
 // the pointer; a null pointer is left alone.
 MediaArchive* create_media_archive();
 void release_media_archive(MediaArchive*& handle);
+
+// The process-wide handles: null before the engine start and after the shutdown.
+MediaArchive*& lookup_archive();
+MediaArchive*& spare_archive();
 
 // Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
 // file each handle last extracted and enables both again.

@@ -193,8 +193,25 @@ class OpenGLRainbows {
   int32_t clock_base_microseconds = 0;
 };
 
-// The process-wide renderer (engine().renderer); null before the engine start.
+// The process-wide renderer: made by the engine start, deleted by the shutdown; null outside.
 OpenGLRainbows* renderer();
+void set_renderer(OpenGLRainbows* r);
+
+// Milliseconds of the renderer clock at the last two frames and at the start of the run:
+// PRESENTFRAME moves the frame marks, FRAMEDURATION and MILLISECONDS read them.
+struct FrameTimer {
+  Number current_frame = 0.0;
+  Number previous_frame = 0.0;
+  Number start = 0.0;
+};
+FrameTimer& frame_timer();
+// All three marks at once (the engine start, so the loading does not count as a frame).
+void set_all_timer_marks(Number ms);
+
+// Called by PRESENTFRAME before the frame is shown: the input device reads its buttons there
+// (and may take the END path), without the renderer knowing about input. Null: nothing.
+using FrameStartHook = void (*)();
+void set_frame_start_hook(FrameStartHook hook);
 
 // ---------------------------------------------------------------------------------------------
 // Software drawing routines (viewport coordinates, clipped here, then plain loops).

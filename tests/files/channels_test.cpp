@@ -8,6 +8,7 @@
 
 #include "files/files.h"
 #include "files_test_support.h"
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 #include "support/memory_limit.h"
 

@@ -338,29 +338,28 @@ TEST_F(MediaOpen, LongPathsGrowTheCallersText) {
 
 TEST_F(MediaOpen, SetMediaArchiveRenamesBothHandlesAndRemovesCopies) {
   write_bytes("media.sbx", packed_archive({{"x.png", menu_}}, false));
-  Engine& e = engine();
-  e.spare_archive = create_media_archive();
-  e.archive = create_media_archive();
+  spare_archive() = create_media_archive();
+  lookup_archive() = create_media_archive();
   SETMEDIAARCHIVE("media.sbx", "");
-  EXPECT_EQ(e.archive->archive_path, "media.sbx");
-  EXPECT_EQ(e.spare_archive->archive_path, "");
+  EXPECT_EQ(lookup_archive()->archive_path, "media.sbx");
+  EXPECT_EQ(spare_archive()->archive_path, "");
 
   RtString path;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   const std::string copy = path.c_str();
   ASSERT_TRUE(std::filesystem::exists(copy));
-  EXPECT_FALSE(media_open(e.archive, "none.png", path));  // leaves the archive enabled
+  EXPECT_FALSE(media_open(lookup_archive(), "none.png", path));  // leaves the archive enabled
   EXPECT_FALSE(std::filesystem::exists(copy)) << "the next lookup removed the copy";
-  e.archive->enabled = 0;
+  lookup_archive()->enabled = 0;
   testing::internal::GetCapturedStdout();
 
   SETMEDIAARCHIVE("media.sbx", "spare.sbx");
-  EXPECT_EQ(e.archive->enabled, 1) << "naming the archive enables it again";
-  EXPECT_EQ(e.spare_archive->archive_path, "spare.sbx");
+  EXPECT_EQ(lookup_archive()->enabled, 1) << "naming the archive enables it again";
+  EXPECT_EQ(spare_archive()->archive_path, "spare.sbx");
 
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   testing::internal::GetCapturedStdout();
   const std::string second = path.c_str();
   ASSERT_TRUE(std::filesystem::exists(second));
@@ -368,11 +367,11 @@ TEST_F(MediaOpen, SetMediaArchiveRenamesBothHandlesAndRemovesCopies) {
   EXPECT_FALSE(std::filesystem::exists(second)) << "renaming removes the last copy";
 
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   testing::internal::GetCapturedStdout();
-  release_media_archive(e.spare_archive);
-  release_media_archive(e.archive);
-  EXPECT_EQ(e.archive, nullptr);
+  release_media_archive(spare_archive());
+  release_media_archive(lookup_archive());
+  EXPECT_EQ(lookup_archive(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(path.c_str())) << "releasing the handle removes its copy";
 }
 

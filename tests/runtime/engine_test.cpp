@@ -17,6 +17,7 @@
 
 #include "mesh/mesh.h"
 #include "net/net.h"
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 #include "sound/sound.h"
 
@@ -185,9 +186,8 @@ TEST(CommandLine, EveryArgumentFollowedByOneBlank) {
 }
 
 TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
-  Engine& e = engine();
   sound_start();
-  e.net = new NetConnection();
+  set_net_connection(new NetConnection());
   create_store3d(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
@@ -196,7 +196,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   EXPECT_EQ(sound_objects().device, nullptr);
   EXPECT_EQ(sound_objects().slots, nullptr);
   EXPECT_EQ(sound_objects().music, nullptr);
-  EXPECT_EQ(e.net, nullptr);
+  EXPECT_EQ(net_connection(), nullptr);
   EXPECT_EQ(store3d(), nullptr);
 }
 
