@@ -31,6 +31,7 @@ Number dialog(RtArray<RtString>& lines, RtArray<RtString>& captions, const RtStr
   const Number m = lines.size_query(0);
   clear_key_tables();
   Number highlight = 0;
+  Number drawn_highlight = -1;
   Number result = -1;
   Number px = 0;
   Number py = 0;
@@ -40,14 +41,22 @@ Number dialog(RtArray<RtString>& lines, RtArray<RtString>& captions, const RtStr
       pointer_b1 = 0;
       POINTERREAD(px, py, pointer_b1, pointer_b2);
     }
-    restore_screen();
-    draw_window(g.left, g.top, g.right, g.bottom, title, colour);
-    for (Number i = 0; i <= n - 1; i = i + 1) {
-      draw_push_button(dialog_layout(i).left, g.bottom - 25, i == highlight ? 1 : 0,
-                       dialog_layout(i).caption);
-    }
-    for (Number j = 0; j <= m - 1; j = j + 1) {
-      print_pixel_text(lines(j), g.left + 5, g.top + 20 + 10 * j, 6, 8, 0, 0, 0, 0);
+    // Only the highlight changes while the dialog is open: the finished frame is kept and
+    // placed again until the highlight moves.
+    if (highlight != drawn_highlight) {
+      restore_screen();
+      draw_window(g.left, g.top, g.right, g.bottom, title, colour);
+      for (Number i = 0; i <= n - 1; i = i + 1) {
+        draw_push_button(dialog_layout(i).left, g.bottom - 25, i == highlight ? 1 : 0,
+                         dialog_layout(i).caption);
+      }
+      for (Number j = 0; j <= m - 1; j = j + 1) {
+        print_pixel_text(lines(j), g.left + 5, g.top + 20 + 10 * j, 6, 8, 0, 0, 0, 0);
+      }
+      CAPTURESPRITE(dialog_capture_slot, 0, 0, 320, 240);
+      drawn_highlight = highlight;
+    } else {
+      PLACESPRITE(dialog_capture_slot, 0, 0);
     }
     PRESENTFRAME();
     if (pointer_mode == 1 && pointer_b1 == 1) {

@@ -88,6 +88,7 @@ extern Number dropping;
 extern Number story_page;
 extern Number loop_i;
 extern Number capture_slot;
+extern Number dialog_capture_slot;
 extern Number pointer_mode;
 
 extern Number key_confirm;

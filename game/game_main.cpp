@@ -53,13 +53,47 @@ void draw_game_screen() {
   print_pixel_text(message(4), 215, 165, 6, 9, 0, 0, 0, 51200);
 }
 
+// What draw_game_screen shows depends on: while it stays the same, so does the screen.
+struct GameScreenState {
+  Number room = -1;
+  Number button = -1;
+  Number slots[3] = {-1, -1, -1};
+  RtString lines[5];
+
+  bool shows_now() const {
+    if (room != room_no || button != selected_button) return false;
+    for (int32_t k = 0; k < 3; ++k) {
+      if (slots[k] != carried_object(k + 1)) return false;
+    }
+    for (int32_t k = 0; k < 5; ++k) {
+      if (text_compare(lines[k], message(k)) != 0) return false;
+    }
+    return true;
+  }
+  void take_now() {
+    room = room_no;
+    button = selected_button;
+    for (int32_t k = 0; k < 3; ++k) slots[k] = carried_object(k + 1);
+    for (int32_t k = 0; k < 5; ++k) lines[k] = message(k);
+  }
+};
+
 void game_loop() {
+  // The finished frame is captured whenever it changes: it is what the dialogs draw over, and
+  // the frames in between place it again instead of drawing it anew.
+  bool captured = false;
+  GameScreenState shown;
   while (playing == 1) {
     POINTERREAD(pointer_x, pointer_y, pointer_b1, pointer_b2);
     update_key_events();
-    draw_game_screen();
-    // The finished frame is what the dialogs draw over.
-    capture_screen();
+    if (captured && shown.shows_now()) {
+      restore_screen();
+    } else {
+      draw_game_screen();
+      capture_screen();
+      shown.take_now();
+      captured = true;
+    }
     PRESENTFRAME();
     game_buttons_keys();
     game_buttons_stylus();

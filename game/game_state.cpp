@@ -1,5 +1,6 @@
 // The game's global state. The game language keeps all of its state global; it is created by
-// the static initialiser before main runs: arrays empty, numbers 0, the capture slot 100.
+// the static initialiser before main runs: arrays empty, numbers 0, the capture slots 100 (the
+// screen under a dialog) and 101 (the dialog drawn over it).
 #include "game/game.h"
 
 Number running = 0;
@@ -21,6 +22,7 @@ Number dropping = 0;
 Number story_page = 0;
 Number loop_i = 0;
 Number capture_slot = 100;
+Number dialog_capture_slot = 101;
 Number pointer_mode = 0;
 
 Number key_confirm = 0;

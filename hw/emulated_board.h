@@ -101,6 +101,10 @@ struct EmulatedOptions {
   std::optional<std::string> calibration;
   // The SD-card folder; empty means the default rule (QUORVEX_SD, /mnt/sd/, a private temp folder).
   std::string sd_folder;
+  // Answer button reads in quick succession as the console's driver does (one word for a
+  // walk over the keys). Off by default: the front-end's input then takes effect at the exact
+  // read it is due, which is what makes a headless run repeat to the frame.
+  bool button_reads_repeat = false;
 };
 
 class EmulatedBoard final : public Board {
@@ -121,6 +125,7 @@ class EmulatedBoard final : public Board {
   void clean_data_cache() override;
   int open_device(Device which) override;
   long read_device(int fd, void* buffer, size_t size) override;
+  bool button_reads_repeat() const override { return options_.button_reads_repeat; }
   void close_device(int fd) override;
   bool read_calibration(std::string& contents) override;
   int64_t time_of_day_us() override;
@@ -135,6 +140,7 @@ class EmulatedBoard final : public Board {
   void set_model(Model model) { options_.model = model; }
   void set_clock_mode(ClockMode mode) { options_.clock = mode; }
   void set_calibration(std::optional<std::string> text) { options_.calibration = std::move(text); }
+  void set_button_reads_repeat(bool on) { options_.button_reads_repeat = on; }
   // The clock as the engine sees it, without advancing it.
   int64_t now_us() const;
   // Moves the virtual clock forward (no effect in real mode).
