@@ -28,6 +28,8 @@ constexpr uint32_t kLinePiece = 64;
 // Closes its streams when the process ends after the END path.
 struct ChannelTable {
   OpenFile entries[kChannelCount];
+  // The name each channel was last opened with (even when the open failed), for error reports.
+  std::string names[kChannelCount];
   ~ChannelTable() {
     for (OpenFile& entry : entries) close_file(entry);
   }
@@ -41,13 +43,29 @@ ChannelTable& table() {
 // The channel check every command but CHANNELATEND makes first. The comparison is made on the
 // Number itself: -0.5 is refused although it would truncate to 0.
 OpenFile& checked_channel(Number channel) {
-  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorChannel);
+  if (channel >= kChannelCount || channel < 0) {
+    runtime_error(kErrorChannel, "channel " + std::to_string(to_signed(channel)) +
+                                     " is outside 0.." + std::to_string(kChannelCount - 1));
+  }
   return table().entries[to_signed(channel)];
+}
+
+// Names the channel and the file it was opened with.
+[[noreturn]] void file_error(const OpenFile& entry, const char* what) {
+  const int channel = static_cast<int>(&entry - table().entries);
+  std::string cause = "channel " + std::to_string(channel);
+  const std::string& name = table().names[channel];
+  if (entry.file == nullptr) {
+    cause += name.empty() ? " is not open" : " is not open (" + name + " could not be opened)";
+  } else {
+    cause += " (" + name + "): " + what;
+  }
+  runtime_error(kErrorFile, cause);
 }
 
 OpenFile& open_channel(Number channel) {
   OpenFile& entry = checked_channel(channel);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) file_error(entry, "");
   return entry;
 }
 
@@ -59,13 +77,13 @@ void add_position(OpenFile& entry, int64_t count) {
 void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
-  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fwrite(bytes, count, 1, entry.file) != 1) file_error(entry, "write failed");
 }
 
 void read_item(Number channel, void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   add_position(entry, static_cast<int64_t>(count));
-  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fread(bytes, count, 1, entry.file) != 1) file_error(entry, "read past the end");
 }
 
 // Bytes from the stream's offset to the end of its file; -1 when that cannot be told.
@@ -82,6 +100,7 @@ Number CHANNELOPEN(Number channel, TextArg name, Number mode) {
   OpenFile& entry = checked_channel(channel);
   close_file(entry);
   const std::string path(name.data, name.length);
+  table().names[to_signed(channel)] = path;
   if (mode != 0) {
     open_file_read(entry, path.c_str());
   } else {
@@ -172,14 +191,14 @@ void CHANNELGETLINE(Number channel, RtString& text) {
   OpenFile& entry = checked_channel(channel);
   char* line = text.buffer(kLineLimit);
   std::memset(line, 0, kLineLimit + 1);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) file_error(entry, "");
 
   uint32_t total = 0;
   while (total < kLineLimit) {
     const uint32_t asked = std::min(kLinePiece, kLineLimit - total);
     const size_t got = std::fread(line + total, 1, asked, entry.file);
     add_position(entry, static_cast<int64_t>(got));
-    if (got == 0) runtime_error(kErrorFile);
+    if (got == 0) file_error(entry, "read past the end");
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;
@@ -218,17 +237,17 @@ void CHANNELGETTEXT(Number channel, RtString& text, Number count) {
   const int32_t n = to_signed(count);
   // Refuse a count beyond the end before reserving memory for it: the read could not deliver
   // it anyway, and a huge count would otherwise allocate that much first.
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) file_error(entry, "");
   const int64_t left = bytes_left(entry.file);
   if (left >= 0 && n > left) {
     add_position(entry, n);
-    runtime_error(kErrorFile);
+    file_error(entry, "read past the end");
   }
   char* bytes = text.buffer(static_cast<uint32_t>(n));
   std::memset(bytes, 0, static_cast<size_t>(n) + 1);
   add_position(entry, n);
   if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
-    runtime_error(kErrorFile);
+    file_error(entry, "read past the end");
   }
   text.recount();
 }

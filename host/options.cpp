@@ -59,8 +59,8 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
     std::string name, value;
     bool has_value = false;
     split_inline_value(arg, name, value, has_value);
-    const bool takes_value =
-        name == "--model" || name == "--scale" || name == "--script" || name == "--record";
+    const bool takes_value = name == "--model" || name == "--scale" || name == "--script" ||
+                             name == "--record" || name == "--save-dir" || name == "--menu";
     if (takes_value && !has_value) {
       if (i + 1 >= argc) {
         error = "option " + name + " needs a value";
@@ -86,17 +86,25 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
                 ", not '" + value + "'";
         return false;
       }
-    } else if (name == "--script" || name == "--record") {
+      options.scale_given = true;
+    } else if (name == "--script" || name == "--record" || name == "--save-dir" ||
+               name == "--menu") {
       if (value.empty()) {
-        error = "option " + name + " needs a file name";
+        error =
+            "option " + name + (name == "--save-dir" ? " needs a folder" : " needs a file name");
         return false;
       }
-      if (name == "--script") {
-        options.script_path = absolute_path(start_folder, value);
-        options.script_name = value;
-      } else {
-        options.record_path = absolute_path(start_folder, value);
+      std::string& slot = name == "--script"     ? options.script_path
+                          : name == "--record"   ? options.record_path
+                          : name == "--save-dir" ? options.save_dir
+                                                 : options.menu_program;
+      // A second one would silently replace the first: say so instead.
+      if (!slot.empty()) {
+        error = "option " + name + " given twice";
+        return false;
       }
+      slot = absolute_path(start_folder, value);
+      if (name == "--script") options.script_name = value;
     } else if (name == "--fullscreen") {
       options.fullscreen = true;
     } else if (name == "--headless") {
@@ -107,6 +115,16 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
       error = "unknown option '" + arg + "'";
       return false;
     }
+  }
+  if (options.help) return true;
+  if (options.headless && options.script_path.empty()) {
+    error = "--headless needs --script FILE (the commands that play the game)";
+    return false;
+  }
+  if (options.headless && (options.scale_given || options.fullscreen)) {
+    error = std::string(options.scale_given ? "--scale" : "--fullscreen") +
+            " applies to the window; it cannot be used with --headless";
+    return false;
   }
   if (!options.script_path.empty() && !options.headless) {
     error = "--script needs --headless (the window takes its input from the keyboard and mouse)";
