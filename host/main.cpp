@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   std::vector<host::ScriptCommand> script;
   if (!options.script_path.empty() &&
       !host::load_script(options.script_path, start_folder, script, error, options.script_name)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
 

@@ -149,9 +149,16 @@ std::string usage_text(const std::string& program_name) {
   u += "  --scale N          window scale, a whole number from 1 to 16 (default 3)\n";
   u += "  --fullscreen       fill the screen, keeping a whole-number scale (F11 toggles)\n";
   u += "  --headless         no window: run on the virtual clock, input from --script\n";
-  u += "  --script FILE      the headless script to play\n";
+  u += "  --script FILE      the headless script to play (needs --headless)\n";
   u += "  --record FILE      write the window session as a headless script\n";
+  u += "  --save-dir DIR     keep the saved game in DIR (default: the window uses\n";
+  u += "                     $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex; a headless\n";
+  u += "                     run a private folder removed at its end)\n";
+  u += "  --menu PROGRAM     start PROGRAM when the game ends, as the console starts its menu\n";
   u += "  --help             print this text\n";
+  u += "\n";
+  u += "Exit status: 0 when the game ended normally, 1 after a runtime error, a failed shot or\n";
+  u += "missing game files, 2 for a bad command line or script.\n";
   u += "\n";
   u += "Keys:\n";
   for (const KeyBinding& b : key_bindings()) {
@@ -161,9 +168,14 @@ std::string usage_text(const std::string& program_name) {
   }
   u += "  two adjacent arrows  the diagonal between them\n";
   u += "  F11            fullscreen on/off\n";
-  u +=
-      "  F12            save a 320x240 PNG screenshot in the folder the program was started from\n";
+  u += "  F12            save a 320x240 PNG screenshot in the per-user folder's screenshots/\n";
   u += "  mouse          left button is the stylus (f200)\n";
+  u += "\n";
+  u += "Game controllers (plug in at any time): stick or pad = stick, A B X Y = A B X Y,\n";
+  u += "  shoulders and triggers = L R, Start = START, Back = SELECT, stick click = PUSH.\n";
+  u += "Change keys and controller buttons in $XDG_CONFIG_HOME/quorvex/controls.txt (else\n";
+  u += "  ~/.config/quorvex/controls.txt), one a line: 'key F = A', 'pad leftshoulder = L',\n";
+  u += "  'key Space = none'.\n";
   u += "\n";
   u += "Headless script: one command a line, '#' starts a comment.\n";
   u += "  wait N           let N sixtieths of a second of the virtual clock pass\n";
