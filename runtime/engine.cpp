@@ -182,7 +182,7 @@ void engine_start(const char* name) {
   // 7. network object, closed
   e.net = new NetConnection();
   // 8. 3D object store, bound to the renderer
-  e.store3d = new ObjectStore3D(e.renderer);
+  create_store3d(e.renderer);
   // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
   seed_random_generator_at_start();
   // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
@@ -242,8 +242,7 @@ void engine_shutdown() {
     e.music = nullptr;
   }
   // The 3D store draws through the renderer, so it goes before the renderer does.
-  delete e.store3d;
-  e.store3d = nullptr;
+  release_store3d();
   // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
   delete e.renderer;
   e.renderer = nullptr;

@@ -16,7 +16,6 @@ class SoundDevice;      // sound/: the mixer's owner
 struct SoundSlotTable;  // sound/: the 256 sound slots
 struct MusicHandle;     // sound/: the loaded music piece
 class NetConnection;    // net/: the network object (created closed)
-class ObjectStore3D;    // mesh/: the 3D object store
 struct MediaArchive;    // files/: a media-archive handle
 
 struct StartSettings {
@@ -57,7 +56,6 @@ struct Engine {
   SoundSlotTable* sound_slots = nullptr;
   MusicHandle* music = nullptr;
   NetConnection* net = nullptr;
-  ObjectStore3D* store3d = nullptr;
   MediaArchive* spare_archive = nullptr;
   MediaArchive* archive = nullptr;
 };

@@ -190,7 +190,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   e.sound_slots = new SoundSlotTable();
   e.music = new MusicHandle();
   e.net = new NetConnection();
-  e.store3d = new ObjectStore3D(nullptr);
+  create_store3d(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
   engine_shutdown();
@@ -199,7 +199,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   EXPECT_EQ(e.sound_slots, nullptr);
   EXPECT_EQ(e.music, nullptr);
   EXPECT_EQ(e.net, nullptr);
-  EXPECT_EQ(e.store3d, nullptr);
+  EXPECT_EQ(store3d(), nullptr);
 }
 
 TEST(EngineErrors, SetRuntimeErrorCopiesTheCurrentLine) {
