@@ -4,8 +4,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
+PREFIX     ?= /usr/local
+ARGS       ?=
 
-.PHONY: all build test asan bench run deps clean format
+.PHONY: all build test asan bench run game install deb deps clean format
 
 all: build
 
@@ -33,8 +35,20 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-run: build
-	@bash scripts/run-game $(BUILD)
+# Only the program and its media, not the tests; ARGS="--scale 2" passes options to the game.
+game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
+	@bash scripts/run-game $(BUILD) $(ARGS)
+
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the game in $(BUILD)/ (installs under /usr).
+deb: game
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
