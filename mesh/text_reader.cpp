@@ -224,11 +224,15 @@ class TextReader {
       for (size_t c = 0; c < polygon.count; ++c) {
         Corner corner{0, 0};
         float vertex = 0.0f;
-        // Vertex indices are checked against each frame's vertex list as it is read.
+        // Vertex indices are checked against each frame's vertex list as it is read; one that no
+        // frame could hold is refused at once.
         if (!number("a vertex index", vertex)) return false;
         const double whole = std::trunc(static_cast<double>(vertex));
-        corner.vertex =
-            whole >= 0.0 && whole < 4294967295.0 ? static_cast<uint32_t>(whole) : UINT32_MAX;
+        if (!(whole >= 0.0) || whole >= 4294967295.0) {
+          refuse("vertex index " + token_ + " is outside every frame");
+          return false;
+        }
+        corner.vertex = static_cast<uint32_t>(whole);
         // Without a texture coordinate list the corners take none, and their index means nothing.
         if (texture_count > 0) {
           if (!index("texture coordinate index", texture_count, corner.texture)) return false;

@@ -44,7 +44,15 @@ extern const Subcommand mesh_command = {
     "      face a polygon; positions read back exactly. With --binary: the binary variant, one\n"
     "      frame of triangles, positions quantized to bytes over the model's bounding box (so\n"
     "      within half a step, 1/255 of the box, of the OBJ's), each normal the nearest of the\n"
-    "      engine's 162. OUT.ddd is written whole or not at all.\n",
+    "      engine's 162. OUT.ddd is written whole or not at all.\n"
+    "\n"
+    "  preview FILE OUT.png [--frame N] [--size WxH]\n"
+    "      Draws frame N (default 0) of FILE through the engine's software GL into a PNG of\n"
+    "      WxH pixels (default 320x240, at most 2048 a side): seen from the front (looking\n"
+    "      along -z, y up) without perspective, the frame's bounding box filling 90 % of the\n"
+    "      width or the height, centred; each triangle flat-shaded from its normals under a\n"
+    "      light from the upper left front, far triangles first, on a dark blue-grey\n"
+    "      background.\n",
     run_mesh,
 };
 
