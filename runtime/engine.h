@@ -10,13 +10,10 @@
 
 class RtString;
 
-class OpenGLRainbows;   // render/: the renderer object
-class Gp2xInput;        // input/: the input device
-class SoundDevice;      // sound/: the mixer's owner
-struct SoundSlotTable;  // sound/: the 256 sound slots
-struct MusicHandle;     // sound/: the loaded music piece
-class NetConnection;    // net/: the network object (created closed)
-struct MediaArchive;    // files/: a media-archive handle
+class OpenGLRainbows;  // render/: the renderer object
+class Gp2xInput;       // input/: the input device
+class NetConnection;   // net/: the network object (created closed)
+struct MediaArchive;   // files/: a media-archive handle
 
 struct StartSettings {
   int32_t screen_width = 0;
@@ -52,9 +49,6 @@ struct Engine {
 
   OpenGLRainbows* renderer = nullptr;
   Gp2xInput* input = nullptr;
-  SoundDevice* sound = nullptr;
-  SoundSlotTable* sound_slots = nullptr;
-  MusicHandle* music = nullptr;
   NetConnection* net = nullptr;
   MediaArchive* spare_archive = nullptr;
   MediaArchive* archive = nullptr;
