@@ -113,7 +113,7 @@ struct OffscreenTarget {
   uint32_t renderbuffer = 0;
   int32_t fb_width = 0;
   int32_t fb_height = 0;
-  int32_t slot = 0;
+  int32_t slot = -1;  // -1 until MAKEOFFSCREEN gives the target a slot
 };
 
 class OpenGLRainbows {
@@ -262,3 +262,6 @@ void PRINTTEXT(TextArg text, Number x, Number y, Number flag = 0.0);
 void PRINTNUMBER(Number value, Number x, Number y);
 // The current font number (0..31).
 int32_t current_font();
+
+// Offscreen targets and GL polygons.
+#include "render/offscreen.h"

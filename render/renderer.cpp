@@ -97,8 +97,7 @@ Number OpenGLRainbows::renderer_clock() const {
 Number OpenGLRainbows::present_frame() {
   Gp2xVideo& video = gp2x_video();
   // Offscreen drawing ends with the frame; drawing starts on the whole screen again.
-  current_offscreen = -1;
-  set_viewport(0, 0, 0, 0);
+  end_offscreen(*this);
   video.flip_buffers();
 
   // The new back buffer starts as the backdrop, or black without one. A backdrop with a size
