@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/engine.h"
+#include "runtime/error.h"
 #include "runtime/number.h"
 
 namespace rt_detail {
@@ -218,10 +218,10 @@ class RtArray {
       }
     }
     if (needed > INT32_MAX || static_cast<uint64_t>(needed) > SIZE_MAX / sizeof(T)) {
-      runtime_error(7);
+      runtime_error(kErrorResource);
     }
     void* block = std::malloc(static_cast<size_t>(needed) * sizeof(T));
-    if (!block) runtime_error(7);
+    if (!block) runtime_error(kErrorResource);
     data = static_cast<T*>(block);
     for (int64_t i = 0; i < needed; ++i) new (&data[i]) T();
     capacity = static_cast<int32_t>(needed);
