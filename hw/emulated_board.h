@@ -101,6 +101,8 @@ struct EmulatedOptions {
   std::optional<std::string> calibration;
   // The SD-card folder; empty means the default rule (QUORVEX_SD, /mnt/sd/, a private temp folder).
   std::string sd_folder;
+  // The folder of the saved game; empty means the program folder, as on the console.
+  std::string save_folder;
   // Answer button reads in quick succession as the console's driver does (one word for a
   // walk over the keys). Off by default: the front-end's input then takes effect at the exact
   // read it is due, which is what makes a headless run repeat to the frame.
@@ -131,6 +133,7 @@ class EmulatedBoard final : public Board {
   int64_t time_of_day_us() override;
   void sleep_us(int64_t microseconds) override;
   std::string sd_folder() override;
+  std::string save_folder() override { return options_.save_folder; }
 
   // --- front-end side ---
   // Not owned; may be null (then input is all released and present() goes nowhere).
