@@ -36,6 +36,8 @@ bench: deps
 	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
+	@bash bench/game_frames.sh $(BUILD)
 
 # Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
 # folder the ordinary build makes; stops at the first finding with its input.
