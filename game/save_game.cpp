@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "files/commands.h"
+// commit_file: the durable replacement is a routine of the file layer, not a command.
 #include "files/files.h"
 
 namespace {
