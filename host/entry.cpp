@@ -1,6 +1,8 @@
-// Desktop entry: takes out the front-end options, checks the script, installs the emulated board
-// with its front-end (window or headless), then hands what is left of the command line to the
-// runtime's entry, which never returns (every way out is the END path).
+// Desktop entry of a program on the engine: takes out the front-end options, checks the script,
+// installs the emulated board with its front-end (window or headless), then hands what is left
+// of the command line to the runtime's entry, which never returns (every way out is the END path).
+#include "host/entry.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/recorder.h"
@@ -18,7 +19,6 @@
 #include "host/window.h"
 #include "hw/board.h"
 #include "hw/emulated_board.h"
-#include "runtime/engine.h"
 #include "sound/sound.h"
 
 namespace {
@@ -42,17 +42,17 @@ void say_no_sound(const char* reason) {
                reason);
 }
 
-std::string program_name(const char* argv0) {
-  std::string name = argv0 ? argv0 : "quorvex";
+std::string program_name(const char* argv0, const char* fallback) {
+  std::string name = argv0 ? argv0 : fallback;
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int host::host_main(int argc, char** argv, const char* fallback_name, GameMain game) {
   const std::string start_folder = current_folder();
-  const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+  const std::string name = program_name(argc > 0 ? argv[0] : nullptr, fallback_name);
 
   host::HostOptions options;
   std::string error;
@@ -114,5 +114,5 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (std::string& a : options.remaining) args.push_back(a.data());
   args.push_back(nullptr);
-  return runtime_main(int(args.size()) - 1, args.data(), game_main);
+  return runtime_main(int(args.size()) - 1, args.data(), game);
 }
