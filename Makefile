@@ -1,4 +1,5 @@
-# Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`.
+# Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`;
+# `make tour` shows what the engine offers a program of one's own.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -7,7 +8,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all build test asan bench fuzz run deps clean format
+.PHONY: all build test asan bench fuzz run tour deps clean format
 
 all: build
 
@@ -42,6 +43,10 @@ fuzz: build
 
 run: build
 	@bash scripts/run-game $(BUILD)
+
+# The engine tour, a page for each facility (without a display: its demo played headless).
+tour: build
+	@bash scripts/run-game $(BUILD) tour examples/tour/demo.txt tour-demo
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
