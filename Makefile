@@ -7,8 +7,10 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
+PREFIX     ?= /usr/local
+ARGS       ?=
 
-.PHONY: all build test asan bench fuzz run tour deps clean format
+.PHONY: all build test asan bench fuzz run game tour install deb deps clean format
 
 all: build
 
@@ -41,12 +43,28 @@ bench: deps
 fuzz: build
 	FUZZ_BUILD=$(FUZZ_BUILD) BUILD=$(BUILD) FUZZ_JOBS=$(JOBS) bash scripts/run-fuzzers $(FUZZ_SECONDS)
 
-run: build
-	@bash scripts/run-game $(BUILD)
 
-# The engine tour, a page for each facility (without a display: its demo played headless).
-tour: build
-	@bash scripts/run-game $(BUILD) tour examples/tour/demo.txt tour-demo
+# Only the program and its media, not the tests; ARGS="--scale 2" passes options to the game.
+game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
+	@bash scripts/run-game $(BUILD) $(ARGS)
+
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the game in $(BUILD)/ (installs under /usr).
+deb: game
+	cd $(BUILD) && cpack -G DEB
+
+# The engine tour, a page for each facility (without a display: its demo played headless, the
+# screenshots in $(BUILD)/tour-demo/). ARGS="--model f100" passes options to it.
+tour: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tour
+	@RUN_PROGRAM=tour RUN_DEMO=examples/tour/demo.txt RUN_DEMO_DIR=tour-demo \
+	  bash scripts/run-game $(BUILD) $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

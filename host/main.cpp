@@ -3,5 +3,5 @@
 #include "host/entry.h"
 
 int main(int argc, char** argv) {
-  return host::host_main(argc, argv, "quorvex", game_main);
+  return host::host_main(argc, argv, {"quorvex", game_main, true});
 }

@@ -4,5 +4,5 @@
 #include "host/entry.h"
 
 int main(int argc, char** argv) {
-  return host::host_main(argc, argv, "tour", tour::tour_main);
+  return host::host_main(argc, argv, {"tour", tour::tour_main, false});
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,9 +134,11 @@ TEST(PublicHeaders, IncludeOnlyCommandHeadersAndValueTypes) {
 // The game and the tour are programs on the engine: their sources include the engine's command
 // headers, not its internals. The exceptions are named with their reason.
 TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
-  const std::map<std::string, std::string> allowed = {
-      // The save file's durable replacement is a routine of the file layer, not a command.
+  const std::set<std::pair<std::string, std::string>> allowed = {
+      // The save file's durable replacement is a routine of the file layer, not a command, and
+      // the folder the save goes to is the board's.
       {"game/save_game.cpp", "files/files.h"},
+      {"game/save_game.cpp", "hw/board.h"},
       // Meshes have no commands: the tour reads them with the mesh layer's reader.
       {"examples/tour/gl_pages.cpp", "mesh/mesh.h"},
   };
@@ -153,8 +156,7 @@ TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
         const std::string top = included.substr(0, included.find('/'));
         if (!engine_folders.count(top)) continue;
         if (fs::path(included).filename() == "commands.h" || kValueTypes.count(included)) continue;
-        auto exception = allowed.find(relative);
-        EXPECT_TRUE(exception != allowed.end() && exception->second == included)
+        EXPECT_TRUE(allowed.count({relative, included}))
             << relative << " includes the engine's internal header " << included;
       }
     }
