@@ -211,8 +211,8 @@ TEST_P(Tour, EveryPageShowsItsFacility) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Tour, ::testing::Values("f100", "f200"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& model) {
+                           return std::string(model.param);
                          });
 
 }  // namespace
