@@ -3,32 +3,17 @@
 #include "game/game.h"
 
 #include "files/files.h"
+#include "game/pictures.h"
 #include "input/input.h"
 #include "render/render.h"
 
 namespace {
 
 void load_pictures() {
-  static const char* const named[10] = {"grafica/n_schermo.png", "grafica/n_menu.png",
-                                        "grafica/n_desk.png",    "grafica/n_pulsanti.png",
-                                        "grafica/n_azioni.png",  "grafica/n_oggetti.png",
-                                        "grafica/n_nord.png",    "grafica/n_est.png",
-                                        "grafica/n_sud.png",     "grafica/n_ovest.png"};
-  for (int32_t slot = 0; slot < 10; ++slot) {
-    RtString name = named[slot];
-    LOADSPRITE(name, slot);
+  for (const PictureEntry& picture : kPictures) {
+    RtString name = RtString("grafica/") + picture.name + ".png";
+    LOADSPRITE(name, picture.slot);
   }
-  for (int32_t room = 0; room < 16; ++room) {
-    char digits[3] = {static_cast<char>('0' + room / 10), static_cast<char>('0' + room % 10), 0};
-    RtString name = RtString("grafica/n_") + digits + ".png";
-    LOADSPRITE(name, 10 + room);
-  }
-  RtString finale = "grafica/n_finale.png";
-  LOADSPRITE(finale, 26);
-  RtString sleigh = "grafica/n_slitta.png";
-  LOADSPRITE(sleigh, 27);
-  RtString credits = "grafica/test.png";
-  LOADSPRITE(credits, 28);
 }
 
 void title_screen() {
