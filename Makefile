@@ -1,11 +1,13 @@
 # Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all build test asan bench run deps clean format
+.PHONY: all build test asan bench fuzz run deps clean format
 
 all: build
 
@@ -33,11 +35,16 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
+# folder the ordinary build makes; stops at the first finding with its input.
+fuzz: build
+	FUZZ_BUILD=$(FUZZ_BUILD) BUILD=$(BUILD) FUZZ_JOBS=$(JOBS) bash scripts/run-fuzzers $(FUZZ_SECONDS)
+
 run: build
 	@bash scripts/run-game $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -133,6 +133,30 @@ bool records_valid(const uint8_t* in, const Field<Record> (&fields)[N], size_t c
   return true;
 }
 
+// Where a room's field lies in its record in the file.
+constexpr size_t room_field(Number RoomRecord::*member) {
+  for (size_t f = 0; f < std::size(kRoomFields); ++f) {
+    if (kRoomFields[f].member == member) return f;
+  }
+  return std::size(kRoomFields);
+}
+
+// A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the 4 x 4
+// grid would lead to a room that does not exist (or wrap into the next row).
+bool exits_on_grid(const uint8_t* in) {
+  constexpr size_t kExits[] = {
+      room_field(&RoomRecord::exit_north), room_field(&RoomRecord::exit_east),
+      room_field(&RoomRecord::exit_south), room_field(&RoomRecord::exit_west)};
+  for (size_t r = 0; r < kRooms; ++r) {
+    const uint8_t* p = in + r * std::size(kRoomFields);
+    const bool off_grid[4] = {r < 4, r % 4 == 3, r >= 12, r % 4 == 0};
+    for (size_t d = 0; d < 4; ++d) {
+      if (off_grid[d] && p[kExits[d]] != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void save_image(uint8_t out[kSaveSize]) {
@@ -148,7 +172,8 @@ bool save_image_valid(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < kSaveSize) return false;
   if (!records_valid(bytes + kRoomsAt, kRoomFields, kRooms) ||
       !records_valid(bytes + kObjectsAt, kObjectFields, kObjects) ||
-      !records_valid(bytes + kCharactersAt, kCharacterFields, kCharacters))
+      !records_valid(bytes + kCharactersAt, kCharacterFields, kCharacters) ||
+      !exits_on_grid(bytes + kRoomsAt))
     return false;
   if (!passes(bytes[kRoomNoAt], Check::room)) return false;
   const uint8_t count = bytes[kCountAt];
@@ -167,8 +192,10 @@ void apply_save_image(const uint8_t in[kSaveSize]) {
   for (size_t i = 0; i < std::size(kSingles); ++i) *kSingles[i] = in[kDroppingAt + i];
 }
 
-// The bytes go to a temporary file beside the save; closing the channel flushes it, its size
-// proves the write, and only then does it replace the old save in one rename.
+// The bytes go to a temporary file beside the save; its size proves the write, and only then
+// does it replace the old save: flushed to the card, renamed, the folder flushed, so that a
+// power cut at any moment leaves the old save or the new one whole. A save that cannot be
+// flushed is a failed save.
 void save_game() {
   uint8_t image[kSaveSize];
   save_image(image);
@@ -178,10 +205,12 @@ void save_game() {
   }
   for (size_t i = 0; i < kSaveSize; ++i) CHANNELPUTBYTE(1, image[i]);
   CHANNELCLOSE(1);
-  if (FILESIZE(kSaveTemp) != kSaveSize || std::rename(kSaveTemp, kSaveName) != 0) {
+  if (FILESIZE(kSaveTemp) != kSaveSize) {
     std::remove(kSaveTemp);
     show_error(2);
+    return;
   }
+  if (!commit_file(kSaveTemp, kSaveName)) show_error(2);
 }
 
 // The whole file is read first; longer files are fine (the extra bytes are ignored).

@@ -228,12 +228,18 @@ void LINEINPUT(RtString& text, Number x, Number y) {
   OpenGLRainbows* r = renderer();
   if (!r) return;
   BlitSurface& saved = *r->extra(kLineInputSurface);
-  surface_from_screen(saved, 0, 0, r->width, r->height, r->sprite_key);
-  // A plain copy of the frame: pixels that happen to have the key colour stay visible. Only
-  // the parts outside a smaller viewport, which the capture fills with the key, stay see-through.
-  if (r->viewport_x == 0 && r->viewport_y == 0 && r->viewport_width >= r->width &&
-      r->viewport_height >= r->height)
-    saved.has_key = false;
+  // The whole back buffer, whatever the viewport: captures are made in viewport coordinates,
+  // so the viewport is the whole screen for the copy and is set back before the drawing, which
+  // starts at the viewport origin. The copy is plain: pixels that happen to have the key colour
+  // stay visible. The first PRESENTFRAME resets the viewport, so every later turn draws the
+  // copy back over the whole screen, unmoved.
+  const int32_t vx = r->viewport_x, vy = r->viewport_y;
+  const int32_t vw = r->viewport_width, vh = r->viewport_height;
+  const Gp2xVideo& video = gp2x_video();
+  r->set_viewport(0, 0, video.width, video.height);
+  surface_from_screen(saved, 0, 0, video.width, video.height, r->sprite_key);
+  r->set_viewport(vx, vy, vw, vh);
+  saved.has_key = false;
   r->draw_extra(kLineInputSurface);
   PRINTTEXT(text, x, y);
   PRESENTFRAME();

@@ -4,8 +4,8 @@
 // blitter for plain copies and fills and through the current pixel function for the rest.
 //
 // Limits: 65,536 sprite slots, 16 extra surfaces (0 is the backdrop), 32 fonts. Pictures from
-// outside are refused beyond kPictureMaxSide pixels a side. Slot numbers outside the tables make
-// a command do nothing.
+// outside are refused beyond kPictureMaxSide pixels a side or kPictureMaxPixels in all. Slot
+// numbers outside the tables make a command do nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,11 @@
 // ---------------------------------------------------------------------------------------------
 // Fixed numbers of the renderer.
 
-constexpr int32_t kPictureMaxSide = 8192;  // BMP/PNG pictures wider or taller are refused
+// Pictures from outside are refused beyond these, before anything is allocated. A picture ends
+// up as an RGB565 surface in upper memory, whose 32 MiB less the framebuffers and the reserved
+// runs leave about 31 MiB: 4096 x 3840 pixels (30 MiB) is the largest that can fit.
+constexpr int32_t kPictureMaxSide = 4096;
+constexpr int64_t kPictureMaxPixels = 4096 * 3840;
 constexpr int32_t kSpriteSlots = 65536;
 constexpr int32_t kExtraSurfaces = 16;
 constexpr int32_t kFontSlots = 32;

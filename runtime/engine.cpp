@@ -119,8 +119,7 @@ int runtime_main(int argc, char** argv, GameMain game) {
   return 0;
 }
 
-void app_main(const char* text, GameMain game) {
-  g_command_line = text;
+void set_start_values() {
   StartSettings& s = engine().settings;
   s.screen_width = 320;
   s.screen_height = 240;
@@ -129,6 +128,11 @@ void app_main(const char* text, GameMain game) {
   s.renderer_mode = 1;
   s.renderer_option = 0;
   s.end_trace = 0;
+}
+
+void app_main(const char* text, GameMain game) {
+  g_command_line = text;
+  set_start_values();
   engine_start("GP2X_Quorvex");
   ErrorRecord& errors = engine().errors;
   errors.current_line = 0.0;

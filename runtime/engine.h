@@ -11,7 +11,6 @@
 
 class RtString;
 
-
 struct StartSettings {
   int32_t screen_width = 0;
   int32_t screen_height = 0;
@@ -53,6 +52,9 @@ int runtime_main(int argc, char** argv, GameMain game);
 // command_line = every argument, the program's own name included, each followed by one blank.
 void build_command_line(int argc, char** argv);
 void app_main(const char* command_line, GameMain game);
+// The start values the application entry sets: 320 x 240, 60 frames a second, pointer hidden,
+// renderer mode on.
+void set_start_values();
 void engine_start(const char* app_name);
 // Makes runtime errors and END requests from the subsystems take the engine's END path. The
 // engine start calls it first; code that runs commands without a started engine (tests) calls

@@ -64,14 +64,17 @@ wait_for_window() {
   done
   echo "driver: the window never showed the game" >&2
 }
-# wait_for_screen FILE X Y W H: the whole screen, once the picture is lit at X, Y (W x H) and
-# nothing is lit around it.
+# wait_for_screen FILE X Y W H: the whole screen, once the picture is lit at X, Y (W x H),
+# nothing is lit around it and it is whole 320 x 240 blocks (right after a change of size the
+# window can still show the old scale's picture cut to the new size).
 wait_for_screen() {
   for i in $(seq 1 300); do
     if import -window root "$1" 2>/dev/null && [ "$(lit "$1" "$4x$5+$2+$3")" = 1 ]; then
       around=$("$im_convert" "$1" -fill black \
         -draw "rectangle $2,$3,$(($2 + $4 - 1)),$(($3 + $5 - 1))" -format '%[fx:maxima]' info:)
-      [ "$around" = 0 ] && return 0
+      uneven=$("$im_convert" "$1" -crop "$4x$5+$2+$3" +repage \( +clone -sample 320x240\! \
+        -sample "$4x$5"\! \) -compose difference -composite -format '%[fx:maxima]' info:)
+      [ "$around" = 0 ] && [ "$uneven" = 0 ] && return 0
     fi
     sleep 0.2
   done
