@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/constants.h"
 #include "runtime/runtime.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -110,11 +111,6 @@ extern RtArray<RtString> message_lines;
 extern RtArray<RtString> dialog_lines;
 extern RtArray<RtString> dialog_buttons;
 extern RtArray<DialogButtonRecord> dialog_layout;
-
-// Empty carry slot marker, and an object's room while it is carried.
-constexpr Number kEmptySlot = 99;
-constexpr Number kCarriedRoom = 255;
-constexpr Number kTextCount = 130;
 
 // ---------------------------------------------------------------------------------------------
 // Main program (game_main.cpp)

@@ -35,7 +35,7 @@ void draw_game_screen() {
   draw_button_highlight();
   draw_message_window();
   draw_carried_list();
-  print_pixel_text(message(4), 215, 165, 6, 9, 0, 0, 0, 51200);
+  print_pixel_text(message(kButtonCaptionPart), 215, 165, 6, 9, 0, 0, 0, kMessageGreen);
 }
 
 void game_loop() {
@@ -85,7 +85,7 @@ void game_main() {
     menu_choice = 1;
     main_menu();
 
-    room_no = 8;
+    room_no = kSantasStudy;
     world_reset();
     // START leaves the menu with the flags cleared but still acts on the highlighted choice;
     // both ways out of a game set running again, so START ends up like B.

@@ -47,9 +47,9 @@ constexpr Field<CharacterRecord> kCharacterFields[] = {
     {&CharacterRecord::talk_text, Check::text}};
 
 // The parts of the file: 16 rooms, 7 objects, 5 characters, then the single values.
-constexpr size_t kRooms = 16;
-constexpr size_t kObjects = 7;
-constexpr size_t kCharacters = 5;
+constexpr size_t kRooms = kRoomCount;
+constexpr size_t kObjects = kObjectCount;
+constexpr size_t kCharacters = kCharacterCount;
 constexpr size_t kRoomsAt = 0;
 constexpr size_t kObjectsAt = kRoomsAt + kRooms * std::size(kRoomFields);
 constexpr size_t kCharactersAt = kObjectsAt + kObjects * std::size(kObjectFields);
@@ -57,7 +57,7 @@ constexpr size_t kDroppingAt = kCharactersAt + kCharacters * std::size(kCharacte
 constexpr size_t kRoomNoAt = kDroppingAt + 1;
 constexpr size_t kCountAt = kRoomNoAt + 1;
 constexpr size_t kSlotsAt = kCountAt + 1;
-static_assert(kSlotsAt + 3 == kSaveSize);
+static_assert(kSlotsAt + kCarrySlots == kSaveSize);
 
 // Every value of the game fits in a byte; the file keeps the low 8 bits.
 uint8_t byte_of(Number value) {
@@ -68,15 +68,15 @@ void show_error(Number line_count) {
   dialog_lines.redim(line_count);
   dialog_buttons.redim(1);
   if (line_count == 2) {
-    dialog_lines(0) = texts(110);
-    dialog_lines(1) = texts(111);
+    dialog_lines(0) = texts(kTextSaveFailed);
+    dialog_lines(1) = texts(kTextSaveFailedHint);
   } else {
-    dialog_lines(0) = texts(112);
+    dialog_lines(0) = texts(kTextLoadFailed);
   }
-  dialog_buttons(0) = texts(109);
+  dialog_buttons(0) = texts(kTextErrorButton);
   wait_pointer_release();
   wait_no_keys();
-  dialog(dialog_lines, dialog_buttons, texts(108), 200);
+  dialog(dialog_lines, dialog_buttons, texts(kTextErrorTitle), kAlertRed);
 }
 
 }  // namespace
@@ -114,11 +114,11 @@ bool passes(uint8_t v, Check check) {
     case Check::text:
       return v < kTextCount;
     case Check::object:
-      return v <= 6;
+      return v < kObjectCount;
     case Check::room:
-      return v <= 15;
+      return v < kRoomCount;
     case Check::room_or_nowhere:
-      return v <= 15 || v == 255;
+      return v < kRoomCount || v == kCarriedRoom;
   }
   return false;
 }
@@ -141,15 +141,16 @@ constexpr size_t room_field(Number RoomRecord::*member) {
   return std::size(kRoomFields);
 }
 
-// A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the 4 x 4
-// grid would lead to a room that does not exist (or wrap into the next row).
+// A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the grid
+// would lead to a room that does not exist (or wrap into the next row).
 bool exits_on_grid(const uint8_t* in) {
   constexpr size_t kExits[] = {
       room_field(&RoomRecord::exit_north), room_field(&RoomRecord::exit_east),
       room_field(&RoomRecord::exit_south), room_field(&RoomRecord::exit_west)};
   for (size_t r = 0; r < kRooms; ++r) {
     const uint8_t* p = in + r * std::size(kRoomFields);
-    const bool off_grid[4] = {r < 4, r % 4 == 3, r >= 12, r % 4 == 0};
+    constexpr size_t w = kGridWidth;
+    const bool off_grid[4] = {r < w, r % w == w - 1, r >= kRooms - w, r % w == 0};
     for (size_t d = 0; d < 4; ++d) {
       if (off_grid[d] && p[kExits[d]] != 0) return false;
     }
@@ -177,8 +178,8 @@ bool save_image_valid(const uint8_t* bytes, size_t size) {
     return false;
   if (!passes(bytes[kRoomNoAt], Check::room)) return false;
   const uint8_t count = bytes[kCountAt];
-  if (count > 3) return false;
-  for (uint8_t s = 0; s < 3; ++s) {
+  if (count > kCarrySlots) return false;
+  for (uint8_t s = 0; s < kCarrySlots; ++s) {
     const uint8_t v = bytes[kSlotsAt + s];
     if (s < count ? !passes(v, Check::object) : v != kEmptySlot) return false;
   }
