@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "e2e_support.h"
 #include "game_e2e.h"
@@ -22,8 +23,8 @@ bool read_picture(const std::filesystem::path& path, e2e::Picture& picture) {
 TEST(GameSave, SaveLeaveContinueAndFinish) {
   e2e::ProgramCopy program;
   ASSERT_TRUE(program.ok()) << program.error();
-  e2e::RunResult r =
-      e2e::run_headless(program, game_e2e::script_file("save_then_leave.txt"), {"--model", "f100"}, 300);
+  e2e::RunResult r = e2e::run_headless(program, game_e2e::script_file("save_then_leave.txt"),
+                                       {"--model", "f100"}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
   const std::string saved = e2e::read_file(program.folder() / "quorvex.sav");
@@ -53,7 +54,8 @@ TEST(GameSave, SaveLeaveContinueAndFinish) {
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 319, 239), 0u);
 
   // A new process: "CONTINUA", save again at once, then finish the game from there.
-  r = e2e::run_headless(program, game_e2e::script_file("continue_and_finish.txt"), {"--model", "f100"}, 300);
+  r = e2e::run_headless(program, game_e2e::script_file("continue_and_finish.txt"),
+                        {"--model", "f100"}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_TRUE(read_picture(program.work() / "loaded_room.png", shot));
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_11.png", picture));
@@ -138,6 +140,10 @@ struct Damage {
   const char* name;
   std::string (*make)();
 };
+// The test's name and its listing show the damage by name, not the struct's bytes.
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
 
 class GameDamagedSave : public ::testing::TestWithParam<Damage> {};
 
