@@ -6,8 +6,10 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
+PREFIX     ?= /usr/local
+ARGS       ?=
 
-.PHONY: all build test asan bench fuzz run deps clean format
+.PHONY: all build test asan bench fuzz run game install deb deps clean format
 
 all: build
 
@@ -40,8 +42,21 @@ bench: deps
 fuzz: build
 	FUZZ_BUILD=$(FUZZ_BUILD) BUILD=$(BUILD) FUZZ_JOBS=$(JOBS) bash scripts/run-fuzzers $(FUZZ_SECONDS)
 
-run: build
-	@bash scripts/run-game $(BUILD)
+
+# Only the program and its media, not the tests; ARGS="--scale 2" passes options to the game.
+game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
+	@bash scripts/run-game $(BUILD) $(ARGS)
+
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the game in $(BUILD)/ (installs under /usr).
+deb: game
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -62,7 +62,7 @@ inline uint32_t le32(const std::vector<uint8_t>& v, size_t at) {
 
 // Every file the generator writes, relative to the program folder.
 inline std::vector<std::string> generated_files() {
-  std::vector<std::string> names = {"PFont.bpa", "smalfont.bmp"};
+  std::vector<std::string> names = {"PFont.bpa", "smalfont.bmp", "quorvex.png"};
   for (const PictureEntry& picture : kPictures)
     names.push_back(std::string("grafica/") + picture.name + ".png");
   return names;
