@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/constants.h"
-#include "runtime/runtime.h"
+#include "runtime/commands.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records

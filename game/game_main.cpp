@@ -2,10 +2,10 @@
 // the main menu and the game loop, one frame per pass, until the menu's quit choice.
 #include "game/game.h"
 
-#include "files/files.h"
+#include "files/commands.h"
 #include "game/pictures.h"
-#include "input/input.h"
-#include "render/render.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 namespace {
 

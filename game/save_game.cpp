@@ -9,6 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "files/commands.h"
+// The durable replacement (commit_file) is a routine of the file layer, not a command; the save
+// folder is the board's.
 #include "files/files.h"
 #include "hw/board.h"
 
