@@ -115,7 +115,7 @@ extern RtArray<DialogButtonRecord> dialog_layout;
 // ---------------------------------------------------------------------------------------------
 // Main program (game_main.cpp)
 
-// Dimensions the tables in the order the main program gives (also used by the tests).
+// Gives the game's tables their fixed sizes (the tests start from it too).
 void dimension_tables();
 void game_main();
 

@@ -44,7 +44,7 @@ RtArray<RtString> dialog_lines;
 RtArray<RtString> dialog_buttons;
 RtArray<DialogButtonRecord> dialog_layout;
 
-// The tables in the order the main program dimensions them.
+// The tables' fixed sizes; the dialog tables are sized by each dialog.
 void dimension_tables() {
   key_held.dim(kKeyCodes);
   key_event.dim(kKeyCodes);
