@@ -17,6 +17,24 @@
 
 namespace {
 
+// Whether the file starts like a container whose decoded length its own size bounds: the sample
+// formats and the compressed audio streams. Everything else the mixer would hand to its tracker
+// and MIDI players, which play a song to its end: a few bytes of damaged module decode to many
+// minutes of sound (160 MB and seconds of work for one 2 KB file), and a loop may never end.
+bool sound_container(FILE* file) {
+  uint8_t magic[4] = {};
+  const size_t got = std::fread(magic, 1, sizeof magic, file);
+  std::rewind(file);
+  if (got < 2) return false;
+  auto is = [&](const char* tag) { return got == 4 && std::memcmp(magic, tag, 4) == 0; };
+  if (is("RIFF") || is("WAVE") || is("FORM") || is("Crea") || is("OggS") || is("fLaC")) {
+    return true;
+  }
+  // MP3: an ID3 tag, or the frame sync of an MPEG audio layer III frame.
+  if (got >= 3 && std::memcmp(magic, "ID3", 3) == 0) return true;
+  return magic[0] == 0xff && (magic[1] & 0xfe) == 0xfa;
+}
+
 uint32_t big_endian(const uint8_t* p, int bytes) {
   uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
@@ -89,7 +107,7 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   if (path == nullptr || *path == '\0' || !sound_device_open()) return;
   FILE* file = fopen_case(path, "rb");
   if (file == nullptr) return;
-  if (!aiff_data_complete(file)) {
+  if (!sound_container(file) || !aiff_data_complete(file)) {
     std::fclose(file);
     return;
   }

@@ -6,8 +6,7 @@
 // only through the allocator and the copies SDL makes, and they give the fuzzer no coverage. So
 // the harness gives it some: one counter per container and outcome, which keeps a seed of every
 // format (make_sound_seeds) in the corpus and rewards a mutation that changes what the mixer
-// made of it. MIDI files are left out: the mixer renders them with a soundfont it loads for each
-// file, about a second a run, which would starve every other format.
+// made of it.
 //
 // Memory the mixer's own loaders lose is not reported: the VOC reader keeps the data it read
 // from a damaged file, at most what the file held, and that cannot be mended from outside. The
@@ -59,7 +58,7 @@ Container container_of(const uint8_t* data, size_t size) {
   if (at(0, "Crea", 4)) return Container::voc;
   if (at(0, "OggS", 4)) return at(28, "OpusHead", 8) ? Container::opus : Container::ogg;
   if (at(0, "fLaC", 4)) return Container::flac;
-  if (at(0, "ID3", 3) || (size >= 2 && data[0] == 0xff && (data[1] & 0xe0) == 0xe0)) {
+  if (at(0, "ID3", 3) || (size >= 2 && data[0] == 0xff && (data[1] & 0xfe) == 0xfa)) {
     return Container::mpeg;
   }
   return Container::other;
@@ -96,13 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = start_sound();
   (void)started;
   const Container container = container_of(data, size);
-  if (container == Container::midi) return 0;
   const int free_before = lowest_free_descriptor();
   // Found the way the game finds a loose media file.
   const std::string path = fuzz::write_input(data, size, "in.snd");
   SOUNDLOAD(path.c_str(), 0, 0);
   const Mix_Chunk* chunk = sound_objects().slots->slots[0].chunk;
   if (chunk != nullptr) {
+    // Tracker modules and MIDI files are refused before the mixer sees them.
+    if (container == Container::midi || container == Container::other) std::abort();
     // Decoded into the mixer's own format: whole frames of two 16-bit samples.
     if (chunk->abuf == nullptr && chunk->alen != 0) std::abort();
     if (chunk->alen % 4 != 0) std::abort();
