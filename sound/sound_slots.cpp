@@ -85,6 +85,43 @@ bool aiff_data_complete(FILE* file) {
   return stated <= UINT32_MAX && data_start <= file_size && stated <= file_size - data_start;
 }
 
+// False for a WAV file with a chunk, up to and including its sound data, that runs past the end
+// of the file. SDL's WAV reader allocates each chunk it reads at its stated length (up to 4 GiB)
+// before it finds the file too short and refuses it, as the strict truncation rule the device
+// sets has it; such a file is refused here instead. A more lenient rule set in the environment
+// is left to SDL.
+bool wave_chunks_complete(FILE* file) {
+  const char* rule = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
+  if (rule == nullptr || std::strcmp(rule, "strict") != 0) return true;
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return true;
+  const uint64_t file_size = static_cast<uint64_t>(info.st_size);
+  uint8_t head[12];
+  if (std::fread(head, sizeof head, 1, file) != 1 || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    std::rewind(file);
+    return true;
+  }
+  bool complete = true;
+  for (uint64_t at = 12; at + 8 <= file_size;) {
+    uint8_t chunk[8];
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(chunk, sizeof chunk, 1, file) != 1) {
+      break;
+    }
+    const uint64_t length = uint64_t(chunk[4]) | uint64_t(chunk[5]) << 8 |
+                            uint64_t(chunk[6]) << 16 | uint64_t(chunk[7]) << 24;
+    if (length > file_size - at - 8) {
+      complete = false;
+      break;
+    }
+    if (std::memcmp(chunk, "data", 4) == 0) break;
+    at += 8 + length + (length % 2);
+  }
+  std::rewind(file);
+  return complete;
+}
+
 }  // namespace
 
 SoundSlot::~SoundSlot() {
@@ -107,7 +144,7 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   if (path == nullptr || *path == '\0' || !sound_device_open()) return;
   FILE* file = fopen_case(path, "rb");
   if (file == nullptr) return;
-  if (!sound_container(file) || !aiff_data_complete(file)) {
+  if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(file)) {
     std::fclose(file);
     return;
   }

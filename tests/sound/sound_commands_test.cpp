@@ -225,8 +225,8 @@ int lowest_free_descriptor() {
 }
 
 // The mixer's loaders, handed a damaged file, keep its stream open when the file looks like a
-// compressed format, and allocate an AIFF's stated length before reading it (then lose it when
-// the read comes up short). A load closes its file itself and refuses such an AIFF first.
+// compressed format, and allocate an AIFF's or a WAV chunk's stated length before reading it
+// (the AIFF reader then loses it). A load closes its file itself and refuses such files first.
 TEST_F(SoundCommands, DamagedFilesCostNoFileAndNoMemoryTheyDoNotHold) {
   const Bytes mpeg_sync = {0xff, 0xff, '=', '\n'};
   // COMM: 1 channel, 100,000,000 frames of 16 bits; SSND: 8 bytes of data.
@@ -247,7 +247,9 @@ TEST_F(SoundCommands, DamagedFilesCostNoFileAndNoMemoryTheyDoNotHold) {
   const struct {
     const char* what;
     Bytes bytes;
-  } cases[] = {{"MPEG frame sync, no frame", mpeg_sync}, {"AIFF claiming 200 MB", aiff}};
+  } cases[] = {{"MPEG frame sync, no frame", mpeg_sync},
+               {"AIFF claiming 200 MB", aiff},
+               {"WAV data chunk claiming 1 GiB", wav_bytes(Square{}, 0x40000000)}};
   for (const auto& c : cases) {
     write_file("damaged.snd", c.bytes);
     const int free_before = lowest_free_descriptor();
