@@ -17,17 +17,19 @@
 
 namespace {
 
-// Whether the file starts like a container whose decoded length its own size bounds: the sample
-// formats and the compressed audio streams. Everything else the mixer would hand to its tracker
+// Whether the file starts like a container whose decoded length its own size bounds: WAV and
+// AIFF, and the compressed audio streams. Everything else the mixer would hand to its tracker
 // and MIDI players, which play a song to its end: a few bytes of damaged module decode to many
 // minutes of sound (160 MB and seconds of work for one 2 KB file), and a loop may never end.
+// VOC files are refused for the same reason: their block headers, not their data, set the
+// length, and the mixer's reader turned a damaged 61-byte file into 158 MB.
 bool sound_container(FILE* file) {
   uint8_t magic[4] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file);
   std::rewind(file);
   if (got < 2) return false;
   auto is = [&](const char* tag) { return got == 4 && std::memcmp(magic, tag, 4) == 0; };
-  if (is("RIFF") || is("WAVE") || is("FORM") || is("Crea") || is("OggS") || is("fLaC")) {
+  if (is("RIFF") || is("WAVE") || is("FORM") || is("OggS") || is("fLaC")) {
     return true;
   }
   // MP3: an ID3 tag, or the frame sync of an MPEG audio layer III frame.
