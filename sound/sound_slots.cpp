@@ -69,13 +69,21 @@ bool aiff_data_complete(FILE* file) {
       break;
     }
     const uint32_t length = big_endian(chunk + 4, 4);
-    if (std::memcmp(chunk, "COMM", 4) == 0 && std::fread(chunk + 8, 8, 1, file) == 1) {
+    const bool comm = std::memcmp(chunk, "COMM", 4) == 0;
+    const bool ssnd = std::memcmp(chunk, "SSND", 4) == 0;
+    // The mixer takes a COMM or SSND chunk cut short as found, its missing fields as zeros.
+    if ((comm && std::fread(chunk + 8, 8, 1, file) != 1) ||
+        (ssnd && std::fread(chunk + 8, 4, 1, file) != 1)) {
+      std::rewind(file);
+      return false;
+    }
+    if (comm) {
       have_comm = true;
       const uint64_t channels = big_endian(chunk + 8, 2);
       const uint64_t frames = big_endian(chunk + 10, 4);
       const uint64_t bits = big_endian(chunk + 14, 2);
       stated = channels * frames * (bits / 8);
-    } else if (std::memcmp(chunk, "SSND", 4) == 0 && std::fread(chunk + 8, 4, 1, file) == 1) {
+    } else if (ssnd) {
       have_ssnd = true;
       data_start = at + 16 + big_endian(chunk + 8, 4);
     }
