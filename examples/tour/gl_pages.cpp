@@ -140,7 +140,7 @@ void mesh_frame(const Controls& c) {
     // Facing: screen-space winding; the model's faces turn counter-clockwise to the viewer.
     const float area =
         (d.x[1] - d.x[0]) * (d.y[2] - d.y[0]) - (d.y[1] - d.y[0]) * (d.x[2] - d.x[0]);
-    if (area <= 0) continue;
+    if (area >= 0) continue;
     const float ax = v[1][0] - v[0][0], ay = v[1][1] - v[0][1], az = v[1][2] - v[0][2];
     const float bx = v[2][0] - v[0][0], by = v[2][1] - v[0][1], bz = v[2][2] - v[0][2];
     float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
