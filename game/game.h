@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/constants.h"
 #include "runtime/commands.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -111,15 +112,10 @@ extern RtArray<RtString> dialog_lines;
 extern RtArray<RtString> dialog_buttons;
 extern RtArray<DialogButtonRecord> dialog_layout;
 
-// Empty carry slot marker, and an object's room while it is carried.
-constexpr Number kEmptySlot = 99;
-constexpr Number kCarriedRoom = 255;
-constexpr Number kTextCount = 130;
-
 // ---------------------------------------------------------------------------------------------
 // Main program (game_main.cpp)
 
-// Dimensions the tables in the order the main program gives (also used by the tests).
+// Gives the game's tables their fixed sizes (the tests start from it too).
 void dimension_tables();
 void game_main();
 

@@ -3,32 +3,17 @@
 #include "game/game.h"
 
 #include "files/commands.h"
+#include "game/pictures.h"
 #include "input/commands.h"
 #include "render/commands.h"
 
 namespace {
 
 void load_pictures() {
-  static const char* const named[10] = {"grafica/n_schermo.png", "grafica/n_menu.png",
-                                        "grafica/n_desk.png",    "grafica/n_pulsanti.png",
-                                        "grafica/n_azioni.png",  "grafica/n_oggetti.png",
-                                        "grafica/n_nord.png",    "grafica/n_est.png",
-                                        "grafica/n_sud.png",     "grafica/n_ovest.png"};
-  for (int32_t slot = 0; slot < 10; ++slot) {
-    RtString name = named[slot];
-    LOADSPRITE(name, slot);
+  for (const PictureEntry& picture : kPictures) {
+    RtString name = RtString("grafica/") + picture.name + ".png";
+    LOADSPRITE(name, picture.slot);
   }
-  for (int32_t room = 0; room < 16; ++room) {
-    char digits[3] = {static_cast<char>('0' + room / 10), static_cast<char>('0' + room % 10), 0};
-    RtString name = RtString("grafica/n_") + digits + ".png";
-    LOADSPRITE(name, 10 + room);
-  }
-  RtString finale = "grafica/n_finale.png";
-  LOADSPRITE(finale, 26);
-  RtString sleigh = "grafica/n_slitta.png";
-  LOADSPRITE(sleigh, 27);
-  RtString credits = "grafica/test.png";
-  LOADSPRITE(credits, 28);
 }
 
 void title_screen() {
@@ -50,7 +35,7 @@ void draw_game_screen() {
   draw_button_highlight();
   draw_message_window();
   draw_carried_list();
-  print_pixel_text(message(4), 215, 165, 6, 9, 0, 0, 0, 51200);
+  print_pixel_text(message(kButtonCaptionPart), 215, 165, 6, 9, 0, 0, 0, kMessageGreen);
 }
 
 void game_loop() {
@@ -100,7 +85,7 @@ void game_main() {
     menu_choice = 1;
     main_menu();
 
-    room_no = 8;
+    room_no = kSantasStudy;
     world_reset();
     // START leaves the menu with the flags cleared but still acts on the highlighted choice;
     // both ways out of a game set running again, so START ends up like B.

@@ -44,17 +44,17 @@ RtArray<RtString> dialog_lines;
 RtArray<RtString> dialog_buttons;
 RtArray<DialogButtonRecord> dialog_layout;
 
-// The tables in the order the main program dimensions them.
+// The tables' fixed sizes; the dialog tables are sized by each dialog.
 void dimension_tables() {
-  key_held.dim(256);
-  key_event.dim(256);
+  key_held.dim(kKeyCodes);
+  key_event.dim(kKeyCodes);
   bitmap_font.dim(128, 6, 8);
-  texts.dim(200);
-  characters.dim(5);
-  objects.dim(7);
-  rooms.dim(16);
-  buttons.dim(15);
-  message.dim(5);
+  texts.dim(kTextSlots);
+  characters.dim(kCharacterCount);
+  objects.dim(kObjectCount);
+  rooms.dim(kRoomCount);
+  buttons.dim(kButtonCount);
+  message.dim(kMessageParts);
 }
 
 void clear_pointer_values() {

@@ -41,7 +41,7 @@ void load_pixel_font() {
 }
 
 void update_key_events() {
-  for (Number k = 0; k <= 255; k = k + 1) update_key_event(k, KEYISDOWN(k));
+  for (Number k = 0; k <= kKeyCodes - 1; k = k + 1) update_key_event(k, KEYISDOWN(k));
 }
 
 void wait_pointer_release() {
@@ -54,7 +54,7 @@ void wait_no_keys() {
   Number count = 0;
   do {
     count = 0;
-    for (Number k = 0; k <= 255; k = k + 1) {
+    for (Number k = 0; k <= kKeyCodes - 1; k = k + 1) {
       if (KEYISDOWN(k) == 1) count = count + 1;
     }
   } while (count != 0);

@@ -182,17 +182,17 @@ void EmulatedBoard::execute_blit() {
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* d = upper_ + (dst - kUpperPhys + row * dst_stride);
     const uint8_t* s = uses_source ? upper_ + (src - kUpperPhys + row * src_stride) : nullptr;
-    if (rop == 0xCC && !keyed) {
+    if (rop == kRopSource && !keyed) {
       std::memmove(d, s, width * 2);
-    } else if (rop == 0xAA && !keyed) {
+    } else if (rop == kRopDestination && !keyed) {
       // keep destination
-    } else if (rop == 0xF0 && !keyed) {
+    } else if (rop == kRopPattern && !keyed) {
       // The first row is built pixel by pixel, the others are copies of it.
       if (row == 0)
         std::fill_n(reinterpret_cast<uint16_t*>(d), width, pattern);
       else
         std::memcpy(d, upper_ + (dst - kUpperPhys), width * 2);
-    } else if (rop == 0xCC && keyed) {
+    } else if (rop == kRopSource && keyed) {
       const uint16_t* sp = reinterpret_cast<const uint16_t*>(s);
       uint16_t* dp = reinterpret_cast<uint16_t*>(d);
       uint32_t i = 0;

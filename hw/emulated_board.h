@@ -41,29 +41,6 @@
 
 namespace hw {
 
-// Button word bits of /dev/GPIO (bit n = 1 << n).
-enum ButtonBit : uint32_t {
-  kButtonUp = 1u << 0,
-  kButtonUpLeft = 1u << 1,
-  kButtonLeft = 1u << 2,
-  kButtonDownLeft = 1u << 3,
-  kButtonDown = 1u << 4,
-  kButtonDownRight = 1u << 5,
-  kButtonRight = 1u << 6,
-  kButtonUpRight = 1u << 7,
-  kButtonStart = 1u << 8,
-  kButtonSelect = 1u << 9,
-  kButtonL = 1u << 10,
-  kButtonR = 1u << 11,
-  kButtonA = 1u << 12,
-  kButtonB = 1u << 13,
-  kButtonX = 1u << 14,
-  kButtonY = 1u << 15,
-  kButtonVolDown = 1u << 16,
-  kButtonVolUp = 1u << 17,
-  kButtonPush = 1u << 18,
-};
-
 // What the front-end reports at each poll.
 struct EmulatedInput {
   uint32_t buttons = 0;         // the GPIO button word

@@ -51,7 +51,7 @@ void check_escape(Gp2xInput& in) {
   if (!g_escape_ends) return;
   JoystickState state{};
   in.decode_joystick(state, 0);
-  if (state.button[7] && state.button[8]) end_program();
+  if (state.button[kJoyVolUp] && state.button[kJoyVolDown]) end_program();
 }
 
 // Every frame starts from a fresh button word, so the joystick commands see this frame's state.
@@ -335,8 +335,8 @@ void JOYREAD(Number& x, Number& y, Number& a, Number& b) {
   const JoystickState state = decoded(0);
   x = std::trunc(static_cast<Number>(state.x) / 30000.0);
   y = std::trunc(static_cast<Number>(state.y) / 30000.0);
-  a = static_cast<uint8_t>(state.button[0]);
-  b = static_cast<uint8_t>(state.button[1]);
+  a = static_cast<uint8_t>(state.button[kJoyA]);
+  b = static_cast<uint8_t>(state.button[kJoyB]);
 }
 
 void JOYRUMBLE(Number, Number, Number, Number) {}
