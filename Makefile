@@ -1,11 +1,14 @@
 # Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+ARM_BUILD  ?= build-arm
+ARM_CONSOLE_BUILD ?= build-arm-gp2x
+ARM_SYSROOT ?= $(abspath $(ARM_BUILD))/sysroot
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all build test asan bench run deps clean format
+.PHONY: all build test asan bench run deps clean format arm-deps arm-build arm-test arm-console
 
 all: build
 
@@ -33,11 +36,39 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
+# ccache, where present, keeps rebuilds of the cross build cheap.
+ARM_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/armel-toolchain.cmake \
+  -DQUORVEX_ARM_SYSROOT=$(ARM_SYSROOT) -DQUORVEX_WERROR=$(WERROR) \
+  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) \
+  $(CMAKE_ARGS)
+
+arm-deps:
+	@bash scripts/install-deps --arm $(ARM_SYSROOT)
+
+# The program folder for ARM in $(ARM_BUILD)/bin, laid out as build/bin.
+arm-build: arm-deps
+	$(ARM_CMAKE) -S . -B $(ARM_BUILD)
+	cmake --build $(ARM_BUILD) -j $(JOBS) --target quorvex quorvex-tool media media_archive
+
+# The console configuration (real board) must cross-link; it cannot run here.
+arm-console: arm-deps
+	$(ARM_CMAKE) -S . -B $(ARM_CONSOLE_BUILD) -DQUORVEX_BOARD=gp2x
+	cmake --build $(ARM_CONSOLE_BUILD) -j $(JOBS) --target quorvex
+
+# Every test of the desktop configuration, built for ARM and run under qemu-arm. ARM_TESTS
+# (a ctest -R pattern) picks a subset.
+ARM_TESTS ?=
+arm-test: arm-build arm-console
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+	cd $(ARM_BUILD) && bash $(CURDIR)/scripts/arm-run $(ARM_SYSROOT) \
+	  ctest --output-on-failure -j $(JOBS) $(if $(ARM_TESTS),-R '$(ARM_TESTS)')
+
 run: build
 	@bash scripts/run-game $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

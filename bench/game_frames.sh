@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Instructions per frame of four game screens, counted by callgrind on the headless program.
+# x86 instructions per frame of game screens (four by default), counted by callgrind on the
+# headless program.
 # Each screen is reached by a short script and then held for a few frames; two runs that hold
 # it for H and H + N frames differ by N frames of that screen, whatever start-up costs.
 # Usage: bench/game_frames.sh [build-dir]   (needs valgrind; takes a few minutes)
+# SCREENS="title menu ..." picks screens from bench/screens.sh.
 set -euo pipefail
 build=${1:-build}
 bin="$(cd "$build/bin" && pwd)"
@@ -12,14 +14,9 @@ cp -r "$bin" "$work/bin"
 hold=20
 extra=60
 
-tap() { printf 'press %s\nwait 3\nrelease %s\nwait 4\n' "$1" "$1"; }
-
-# Scripts that leave the program on each screen.
-title() { printf 'wait 60\n'; }
-# Santa's words fill three lines of the message window.
-game_message() { title; tap B; tap B; tap B; printf 'wait 10\n'; tap DOWN; tap DOWN; tap DOWN; tap DOWN; tap RIGHT; tap B; }
-dialog_frame() { title; tap B; tap B; tap B; printf 'wait 10\n'; tap RIGHT; tap RIGHT; tap B; }
-help_page() { title; tap B; tap B; tap B; printf 'wait 10\n'; tap LEFT; tap B; }
+# The screens and the scripts that reach them, shared with bench/console_frames.sh.
+source "$(dirname "$0")/screens.sh"
+screens=${SCREENS:-title game_message dialog_frame help_page}
 
 instructions() {  # script-function frames -> total instructions of the run
   local script="$work/s.txt" out="$work/cg.out"
@@ -30,7 +27,7 @@ instructions() {  # script-function frames -> total instructions of the run
 }
 
 printf '%-34s %16s\n' "screen" "instructions/frame"
-for screen in title game_message dialog_frame help_page; do
+for screen in $screens; do
   a=$(instructions "$screen" "$hold")
   b=$(instructions "$screen" $((hold + extra)))
   printf '%-34s %16d\n' "$screen" $(( (b - a) / extra ))
