@@ -37,7 +37,8 @@ bench: deps
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 # 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
-# ccache, where present, keeps rebuilds of the cross build cheap.
+# ccache, where present, keeps rebuilds of the cross build cheap, also from another checkout.
+export CCACHE_BASEDIR ?= $(CURDIR)
 ARM_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/armel-toolchain.cmake \
   -DQUORVEX_ARM_SYSROOT=$(ARM_SYSROOT) -DQUORVEX_WERROR=$(WERROR) \
   $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) \
