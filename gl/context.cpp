@@ -1,29 +1,15 @@
-// The GL context: its colour buffer, z-buffer, current colour and texture names. Every byte of
-// it comes from upper memory, where the blitter can reach it as well.
+// The GL context: its colour buffer, z-buffer, current colour, capabilities and shading. Every
+// byte of it comes from upper memory, where the blitter can reach it as well.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "gl/gl.h"
+#include "gl/state.h"
 #include "render/upper_memory.h"
 
 namespace gl {
-
-namespace {
-constexpr uint32_t kTextureNames = 65536;  // name 0 is never handed out
-}  // namespace
-
-struct Context {
-  int width = 0;
-  int height = 0;
-  uint16_t* colour = nullptr;
-  uint16_t* depth = nullptr;
-  GLfloat rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  GLenum error = GL_NO_ERROR;
-  uint32_t next_name = 1;
-  uint8_t texture_in_use[kTextureNames] = {};
-};
 
 static Context* g_current = nullptr;
 
@@ -37,10 +23,6 @@ void* upper_calloc(uint32_t size) {
 }
 
 }  // namespace
-
-static void record_error(Context* c, GLenum error) {
-  if (c && c->error == GL_NO_ERROR) c->error = error;
-}
 
 Context* open_context(int width, int height, uint16_t* colour_buffer) {
   map_upper_memory();  // already mapped by the video output; no effect then
@@ -66,6 +48,7 @@ Context* open_context(int width, int height, uint16_t* colour_buffer) {
 void close_context(Context* context) {
   if (!context) return;
   if (g_current == context) g_current = nullptr;
+  release_textures(context);
   UpperFree(context->depth);
   context->~Context();
   UpperFree(context);
@@ -76,6 +59,10 @@ void make_current(Context* context) {
 }
 Context* current_context() {
   return g_current;
+}
+
+void set_colour_buffer(Context* context, uint16_t* colour_buffer) {
+  if (context) context->colour = colour_buffer;
 }
 
 uint16_t* colour_buffer(const Context* context) {
@@ -110,6 +97,58 @@ const GLubyte* glGetString(GLenum name) {
   }
 }
 
+namespace {
+
+// The capability flag glEnable and glDisable set; null for one outside the subset.
+bool* capability(gl::Context* c, GLenum cap) {
+  switch (cap) {
+    case GL_TEXTURE_2D:
+      return &c->texture_2d;
+    case GL_COLOR_MATERIAL:
+      return &c->color_material;
+    case GL_DITHER:
+      return &c->dither;
+    default:
+      return nullptr;
+  }
+}
+
+void set_capability(GLenum cap, bool on) {
+  gl::Context* c = gl::current_context();
+  if (!c) return;
+  if (bool* flag = capability(c, cap))
+    *flag = on;
+  else
+    gl::record_error(c, GL_INVALID_ENUM);
+}
+
+}  // namespace
+
+void glEnable(GLenum cap) {
+  set_capability(cap, true);
+}
+
+void glDisable(GLenum cap) {
+  set_capability(cap, false);
+}
+
+GLboolean glIsEnabled(GLenum cap) {
+  gl::Context* c = gl::current_context();
+  if (!c) return GL_FALSE;
+  if (bool* flag = capability(c, cap)) return *flag ? GL_TRUE : GL_FALSE;
+  gl::record_error(c, GL_INVALID_ENUM);
+  return GL_FALSE;
+}
+
+void glShadeModel(GLenum mode) {
+  gl::Context* c = gl::current_context();
+  if (!c) return;
+  if (mode == GL_FLAT || mode == GL_SMOOTH)
+    c->smooth = mode == GL_SMOOTH;
+  else
+    gl::record_error(c, GL_INVALID_ENUM);
+}
+
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   gl::Context* c = gl::current_context();
   if (!c) return;
@@ -117,43 +156,6 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   c->rgba[1] = green;
   c->rgba[2] = blue;
   c->rgba[3] = alpha;
-}
-
-// Names go round the table so that a freed name is not handed out again at once; when every
-// name is taken the remaining outputs are 0 (no texture).
-void glGenTextures(GLsizei n, GLuint* textures) {
-  gl::Context* c = gl::current_context();
-  if (!c) return;
-  if (n < 0 || (n > 0 && !textures)) {
-    gl::record_error(c, GL_INVALID_VALUE);
-    return;
-  }
-  for (GLsizei i = 0; i < n; ++i) {
-    GLuint name = 0;
-    for (uint32_t tries = 1; tries < gl::kTextureNames; ++tries) {
-      const uint32_t candidate = c->next_name;
-      c->next_name = candidate + 1 < gl::kTextureNames ? candidate + 1 : 1;
-      if (!c->texture_in_use[candidate]) {
-        c->texture_in_use[candidate] = 1;
-        name = candidate;
-        break;
-      }
-    }
-    textures[i] = name;
-  }
-}
-
-void glDeleteTextures(GLsizei n, const GLuint* textures) {
-  gl::Context* c = gl::current_context();
-  if (!c) return;
-  if (n < 0 || (n > 0 && !textures)) {
-    gl::record_error(c, GL_INVALID_VALUE);
-    return;
-  }
-  for (GLsizei i = 0; i < n; ++i) {
-    const GLuint name = textures[i];
-    if (name != 0 && name < gl::kTextureNames) c->texture_in_use[name] = 0;
-  }
 }
 
 GLenum glGetError() {

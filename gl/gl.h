@@ -1,7 +1,28 @@
-// Our own small software GL subset. A context draws into an RGB565 colour buffer (the video
-// output's back buffer) and takes all its memory (context, z-buffer, later textures) from upper
-// memory. For now it holds what the video output and the renderer set-up need: the context, the
-// extension string (empty: no optional paths), the current colour and texture names.
+// Our own small software GL: the OpenGL 1.1 subset the polygon commands and the mesh preview
+// draw through. A context draws into an RGB565 colour buffer (the video output's back buffer)
+// and takes all its memory (context, z-buffer, textures) from upper memory.
+//
+// What it draws: glDrawArrays of GL_TRIANGLES, GL_TRIANGLE_STRIP and GL_TRIANGLE_FAN from client
+// arrays (2, 3 or 4 float coordinates, 2 float texture coordinates, 3 or 4 float or unsigned
+// byte colours, any stride). Rasterisation samples pixel centres with the top-left fill rule,
+// so triangles that share an edge share no pixel and leave no gap. Colours are interpolated
+// (GL_SMOOTH) or taken from the triangle's last vertex (GL_FLAT); with GL_TEXTURE_2D on and a
+// texture image bound, the texture is sampled nearest with repeat and multiplied by the colour.
+//
+// Limits, all deliberate:
+// - No transformation: the projection is the identity onto the colour buffer, so x and y are
+//   screen pixels with (0, 0) the top-left corner of the buffer; z and w are read and ignored.
+//   Triangles are clipped to the buffer only (no viewport or scissor).
+// - No blending, no alpha test, no depth test: a fragment's alpha is interpolated nowhere and
+//   never changes what is stored, so a corner with alpha 0 draws like any other. GL_BLEND and
+//   the rest are not in the subset (glEnable answers GL_INVALID_ENUM).
+// - GL_COLOR_MATERIAL only matters with lighting, which the subset does not have: the flag is
+//   kept and has no effect.
+// - GL_DITHER (on in a new context, as in GL): an ordered 4 x 4 dither when the colour is
+//   brought down to RGB565; off, the nearest RGB565 value. Colours that are RGB565 values
+//   already (a texel times 1.0) come out unchanged either way.
+// - A vertex more than 2^21 pixels from the origin, or not finite, drops its triangle.
+// - Texture images are RGB565, power-of-two sides up to 1024; names below 65,536.
 //
 // The entry points carry the usual GL names but C++ linkage, so they never collide with a
 // system GL library that some other part of the process might load.
@@ -10,19 +31,53 @@
 #include <cstdint>
 
 using GLenum = unsigned int;
+using GLboolean = unsigned char;
+using GLbitfield = unsigned int;
 using GLuint = unsigned int;
 using GLint = int;
 using GLsizei = int;
 using GLfloat = float;
 using GLubyte = unsigned char;
+using GLvoid = void;
+
+constexpr GLboolean GL_FALSE = 0;
+constexpr GLboolean GL_TRUE = 1;
 
 constexpr GLenum GL_NO_ERROR = 0;
 constexpr GLenum GL_INVALID_ENUM = 0x0500;
 constexpr GLenum GL_INVALID_VALUE = 0x0501;
+constexpr GLenum GL_INVALID_OPERATION = 0x0502;
+constexpr GLenum GL_OUT_OF_MEMORY = 0x0505;
+
 constexpr GLenum GL_VENDOR = 0x1F00;
 constexpr GLenum GL_RENDERER = 0x1F01;
 constexpr GLenum GL_VERSION = 0x1F02;
 constexpr GLenum GL_EXTENSIONS = 0x1F03;
+
+// Primitives.
+constexpr GLenum GL_TRIANGLES = 0x0004;
+constexpr GLenum GL_TRIANGLE_STRIP = 0x0005;
+constexpr GLenum GL_TRIANGLE_FAN = 0x0006;
+
+// Capabilities.
+constexpr GLenum GL_COLOR_MATERIAL = 0x0B57;
+constexpr GLenum GL_DITHER = 0x0BD0;
+constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+
+// Shading.
+constexpr GLenum GL_FLAT = 0x1D00;
+constexpr GLenum GL_SMOOTH = 0x1D01;
+
+// Client arrays.
+constexpr GLenum GL_VERTEX_ARRAY = 0x8074;
+constexpr GLenum GL_COLOR_ARRAY = 0x8076;
+constexpr GLenum GL_TEXTURE_COORD_ARRAY = 0x8078;
+
+// Data types and formats.
+constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
+constexpr GLenum GL_FLOAT = 0x1406;
+constexpr GLenum GL_RGB = 0x1907;
+constexpr GLenum GL_UNSIGNED_SHORT_5_6_5 = 0x8363;
 
 namespace gl {
 
@@ -32,23 +87,53 @@ struct Context;
 // padding), 16 bits per pixel, one colour buffer, and makes it current. When the z-buffer cannot
 // be had from upper memory: "Error while initializing Z buffer" on standard error, exit code 1.
 Context* open_context(int width, int height, uint16_t* colour_buffer);
-// Releases a context and its memory; the current context becomes none if it was this one.
+// Releases a context and its memory, texture images included; the current context becomes none
+// if it was this one.
 void close_context(Context* context);
 void make_current(Context* context);
 Context* current_context();
+// Points the context at another buffer of the same size: the video output moves it to the new
+// back buffer at every flip.
+void set_colour_buffer(Context* context, uint16_t* colour_buffer);
+
+// Gives the bound texture a zero-filled width x height RGB565 image (the GL's own texture
+// format, rows from t = 0 up) and returns it for filling in place; null, with GL_INVALID_VALUE
+// or GL_OUT_OF_MEMORY recorded, when the size is not a power of two up to 1024 or upper memory
+// is short. The image stays the texture's until it is replaced or the name deleted.
+uint16_t* texture_image_rgb565(GLsizei width, GLsizei height);
 
 // Inspection for the renderer and tests.
 uint16_t* colour_buffer(const Context* context);
 uint16_t* depth_buffer(const Context* context);
 // The current colour (red, green, blue, alpha).
 void current_colour(GLfloat rgba[4]);
+// The name bound to GL_TEXTURE_2D (0 for none).
+GLuint bound_texture();
 
 }  // namespace gl
 
-// GL entry points (no context current: calls do nothing, glGetString answers null).
+// GL entry points. With no context current every call does nothing and glGetString answers null.
 const GLubyte* glGetString(GLenum name);
-void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
-void glGenTextures(GLsizei n, GLuint* textures);
-// Names that are 0 or not in use are ignored.
-void glDeleteTextures(GLsizei n, const GLuint* textures);
 GLenum glGetError();
+
+void glEnable(GLenum capability);
+void glDisable(GLenum capability);
+GLboolean glIsEnabled(GLenum capability);
+void glShadeModel(GLenum mode);
+void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+
+void glGenTextures(GLsizei n, GLuint* textures);
+// Names that are 0 or not in use are ignored; a deleted bound texture leaves name 0 bound.
+void glDeleteTextures(GLsizei n, const GLuint* textures);
+void glBindTexture(GLenum target, GLuint texture);
+// Only level 0, no border, format GL_RGB with type GL_UNSIGNED_SHORT_5_6_5 and power-of-two
+// sides up to 1024; null pixels give a zero-filled image.
+void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+
+void glEnableClientState(GLenum array);
+void glDisableClientState(GLenum array);
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer);
+void glDrawArrays(GLenum mode, GLint first, GLsizei count);

@@ -170,6 +170,8 @@ void Gp2xVideo::video_open(int32_t mode, int32_t w, int32_t h, int32_t rot) {
 void Gp2xVideo::flip_buffers() {
   std::swap(back_phys_, front_phys_);
   std::swap(back_virtual, front_virtual);
+  // GL output goes where the 2D drawing goes: into the frame being built, never the one shown.
+  gl::set_colour_buffer(gl_context_, back_virtual);
   // Polarity 0: the sync bit reads 1 during the blanking interval; otherwise 0.
   if (!sync_polarity_) {
     while (!(reg16(kSyncStatus) & kSyncBit)) {

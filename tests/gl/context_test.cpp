@@ -121,7 +121,9 @@ TEST(GlContextDeathTest, NoRoomForTheZBufferEndsTheProcess) {
         std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
         (void)quiet;
         while (void* p = UpperMalloc(1024)) blocks.push_back(p);
-        for (size_t i = 0; i < 100 && i < blocks.size(); ++i) UpperFree(blocks[i]);
+        // 720 KB: the context record with its texture tables (about 705 KB) fits, the 150 KB
+        // z-buffer no longer does.
+        for (size_t i = 0; i < 720 && i < blocks.size(); ++i) UpperFree(blocks[i]);
         static uint16_t buffer[320 * 240];
         gl::open_context(320, 240, buffer);
       },

@@ -161,28 +161,27 @@ Canvas room_shed() {
 }
 
 Canvas room_pond() {
-  // The pond in the snow, with the sad robot fishing; the shed lies west.
+  // The tool shed to the west with the pond right beside it, and the sad robot fishing there.
+  // The path comes up from the south to the shed's door.
   Canvas c(W, H);
   outdoor(c, 66, 201);
-  paths(c, 66, Exits{false, false, true, true}, {44, 150}, 202);
-  cabin(c, -6, 58, 44, 26, true, false, 0);
-  pine(c, 182, 88, 44, 205);
-  pine(c, 200, 96, 52, 206);
-  pine(c, 52, 78, 26, 207);
-  // The pond: open dark water inside a rim of ice.
-  c.ellipse(142, 130, 64, 22, vgrad(ramps::ice, 108, 152));
-  c.ellipse(142, 131, 57, 18, [](int x, int y) {
-    Rgba w = ramp_at(ramps::water, 0.2 + (y - 113) * 0.03, x, y);
+  pine(c, 170, 84, 34, 205);
+  pine(c, 190, 92, 48, 206);
+  pine(c, 206, 100, 52, 207);
+  tool_shed(c, 2, 66, 46, 32);
+  trail(c, 66, {{44, 182}, {40, 156}, {32, 126}, {27, 104}, {26, 98}}, {17, 14, 9, 6, 5}, 202);
+  // The pond: open dark water inside a rim of ice, a few steps east of the shed.
+  const double px = 124, py = 116;
+  c.ellipse(px, py, 52, 17, vgrad(ramps::ice, py - 17, py + 17));
+  c.ellipse(px, py + 1, 46, 13, [=](int x, int y) {
+    Rgba w = ramp_at(ramps::water, 0.2 + (y - py + 12) * 0.04, x, y);
     if ((y % 5 == 0) && ((x / 7 + y) % 3 == 0)) w = pal::water2;
     return w;
   });
   // Light on the water: a few short glints.
-  const int glints[][3] = {
-      {100, 106, 121}, {150, 158, 124}, {170, 175, 135}, {128, 131, 142}, {160, 166, 145}};
+  const int glints[][3] = {{96, 101, 108}, {140, 147, 110}, {156, 161, 119}, {108, 111, 124}};
   for (const auto& g : glints) c.hline(g[0], g[1], g[2], pal::ice1);
-  for (int i = 0; i < 3; ++i) c.ellipse(118 + i * 3, 134, 4 + i * 3, 1 + i, pal::water2);
-  c.ellipse(118, 134, 2, 1, pal::water0);
-  robot_fishing(c, 64, 132);
+  robot_fishing(c, 68, 148, {130, 117});
   Rng rng(209);
   c.snowfall(rng, 70, 0, 0, W, H);
   return c;
@@ -254,10 +253,12 @@ Canvas room_den() {
 }
 
 Canvas room_cave_mouth() {
-  // The mouth of a deep cave in a cliff, and the polar bear that will not let anyone by.
+  // The mouth of a deep cave in a cliff, the cave going on west; the polar bear in front of
+  // it, enjoying a fish; the path back runs south.
   Canvas c(W, H);
   outdoor(c, 70, 401);
-  // The cliff: a mass of rock across the top, snow on its crest.
+  // The cliff: a mass of rock across the top, snow on its crest, down to the ground on both
+  // sides of the mouth.
   cliff(c,
         {{-1, 22},
          {30, 10},
@@ -268,25 +269,30 @@ Canvas room_cave_mouth() {
          {W + 1, 50},
          {190, 66},
          {170, 96},
-         {140, 106},
-         {70, 110},
-         {30, 102},
-         {-1, 112}},
+         {150, 116},
+         {-1, 116}},
         402, 0.05);
-  // The dark mouth, a little to the west.
-  c.ellipse(84, 106, 46, 50, vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, 56, 112));
-  c.rect(38, 106, 93, 8, pal::stone0);
+  // The dark mouth, a little to the west: a round arch whose sides come down to the ground.
+  const double mx = 80, top = 58, ground = 113, r = 40;
+  const Shader dark = vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, top, ground);
+  c.ellipse(mx, top + r, r, r, dark);
+  c.rect(int(mx - r), int(top + r), int(2 * r) + 1, int(ground - top - r) + 1, dark);
   // Icicles hanging from the arch.
   for (int k = 0; k < 9; ++k) {
-    double x = 48 + k * 9.5, top = 58 + std::pow(std::fabs(k - 4.0), 2) * 1.6;
-    c.poly({{x - 2, top - 2}, {x + 2, top - 2}, {x, top + 3 + (k * 5) % 4}},
-           hgrad(ramps::ice, x - 2, x + 2));
+    double ix = mx - 34 + k * 8.5;
+    double iy = top + r - std::sqrt(std::max(0.0, r * r - (ix - mx) * (ix - mx))) + 1;
+    c.poly({{ix - 2, iy - 2}, {ix + 2, iy - 2}, {ix, iy + 3 + (k * 5) % 4}},
+           hgrad(ramps::ice, ix - 2, ix + 2));
   }
   snow_ground(c, 112, 403);
-  c.ellipse(84, 113, 50, 4, pal::snow1);
+  // Snow blown into the threshold, in a drift that rounds off both feet of the arch.
+  c.ellipse(mx, ground, r + 8, 5, [](int x, int y) {
+    return ramp_at(ramps::snow, 0.45 + (y - 108) * 0.06 + (bayer(x, y) - 0.5) * 0.1, x, y);
+  });
+  c.ellipse(mx, ground - 2, r - 4, 2, pal::snow1);
   paths(c, 112, Exits{false, false, true, true}, {96, 136}, 404);
   footprints(c, {100, 178}, {96, 130}, 8, false);
-  polar_bear(c, 112, 150, 0.95, true);
+  polar_bear(c, 118, 152, 0.95, true, true);
   pine(c, 196, 126, 40, 405);
   Rng rng(409);
   c.snowfall(rng, 60, 0, 0, W, H);
@@ -294,34 +300,33 @@ Canvas room_cave_mouth() {
 }
 
 Canvas room_garden() {
-  // Santa's flower garden: flowers that bloom through the snow, a picket fence, the house.
+  // Santa's flower garden, flowers blooming through the snow inside a picket fence. His house
+  // lies south, so it stands in front, seen from behind: roof, chimney and upper windows. The
+  // path goes east, and south round the house.
   Canvas c(W, H);
   outdoor(c, 62, 501);
-  cabin(c, 10, 44, 70, 34, false, true, 2);
-  smoke(c, 64, 10, 26, 3);
-  paths(c, 62, Exits{false, true, true, false}, {108, 134}, 502);
-  // Picket fence across the middle.
+  pine(c, 40, 84, 30, 506);
+  pine(c, 186, 90, 44, 507);
+  // Picket fence along the garden's far (north) side.
   for (int x = 4; x < W; x += 9) {
-    if (x > 86 && x < 130) continue;  // gate opening onto the path
-    c.poly({{x + 0.0, 118}, {x + 6.0, 118}, {x + 6.0, 98}, {x + 3.0, 95}, {x + 0.0, 98}},
+    c.poly({{x + 0.0, 104}, {x + 6.0, 104}, {x + 6.0, 86}, {x + 3.0, 83}, {x + 0.0, 86}},
            hgrad(ramps::snow_hi, x - 1, x + 8));
-    c.vline(x + 6, 98, 118, pal::snow1);
-    c.rect(x, 95, 7, 2, pal::white);
+    c.vline(x + 6, 86, 104, pal::snow1);
+    c.rect(x, 83, 7, 2, pal::white);
   }
-  c.rect(0, 102, 87, 2, pal::snow2);
-  c.rect(0, 112, 87, 2, pal::snow2);
-  c.rect(130, 102, 80, 2, pal::snow2);
-  c.rect(130, 112, 80, 2, pal::snow2);
-  // Flower beds: clumps of green with blossoms, in front of and behind the fence, keeping
-  // the path clear.
+  c.rect(0, 90, W, 2, pal::snow2);
+  c.rect(0, 99, W, 2, pal::snow2);
+  trail(c, 62, {{W + 4.0, 112}, {170, 116}, {148, 126}, {140, 150}, {146, 182}}, {7, 8, 11, 15, 19},
+        502);
+  // Flower beds: clumps of green with blossoms, keeping the path clear.
   Rng rng(503);
   const Rgba colours[] = {pal::red3, pal::pink, pal::gold3, pal::violet, pal::red2, pal::white};
-  const Pt beds[] = {{14, 88},   {44, 86},   {150, 86},  {178, 88}, {200, 84},
-                     {12, 132},  {36, 150},  {14, 170},  {56, 168}, {170, 136},
-                     {194, 152}, {160, 170}, {196, 174}, {60, 128}};
-  for (int i = 0; i < 14; ++i) {
+  const Pt beds[] = {{14, 112}, {44, 110},  {76, 114},  {108, 110}, {188, 124}, {22, 130},
+                     {58, 128}, {96, 132},  {120, 118}, {194, 144}, {178, 164}, {112, 142},
+                     {82, 148}, {198, 172}, {36, 146},  {130, 106}, {170, 106}, {150, 110}};
+  for (int i = 0; i < 18; ++i) {
     const Pt& bed = beds[i];
-    double scale = 0.6 + (bed.y - 80) / 100.0;
+    double scale = 0.6 + (bed.y - 100) / 90.0;
     c.ellipse(bed.x, bed.y + 2, 9 * scale, 3 * scale, [](int x, int y) {
       return ramp_at(ramps::green, 0.2 + 0.6 * bayer(x * 3, y), x, y);
     });
@@ -337,7 +342,9 @@ Canvas room_garden() {
       }
     }
   }
-  pine(c, 186, 92, 46, 507);
+  // Santa's house in front, cut by the picture's lower edge.
+  cabin(c, 6, 160, 112, 40, false, true, 2, true);
+  smoke(c, 103, 124, 34, 3);
   Rng snow(509);
   c.snowfall(snow, 50, 0, 0, W, H);
   return c;
@@ -394,31 +401,25 @@ Canvas room_signpost() {
 }
 
 Canvas room_snowfield() {
-  // Nothing but white snow, and luckily a path from west to east.
+  // Nothing but white snow, and luckily a path through it from west to east, trodden deep and
+  // marked with poles so nobody strays off it.
   Canvas c(W, H);
   outdoor(c, 84, 701);
-  paths(c, 84, Exits{false, true, false, true}, {105, 128}, 702);
-  footprints(c, {-4, 130}, {214, 118}, 20, false);
   for (int i = 0; i < 6; ++i) pine(c, 14 + i * 7.0 + (i % 2) * 3, 86 + (i % 2), 12, 710 + i, false);
   pine(c, 176, 88, 14, 720, false);
   pine(c, 184, 90, 18, 721, false);
-  // A marker pole along the path, its lantern lit, so nobody gets lost in all this white.
-  {
-    Canvas L(16, 50);
-    L.cylinder(6, 10, 4, 40, ramps::wood);
-    L.rect(3, 8, 10, 3, pal::wood1);
-    L.rect(4, 11, 8, 9, vgrad(ramps::fire, 20, 10));
-    L.frame(4, 11, 8, 9, pal::stone1);
-    L.rect(3, 6, 10, 2, pal::snow4);
-    L.hline(6, 9, 5, pal::white);
-    L.outline(pal::ink);
-    c.blit(L, 140, 76);
+  const std::vector<Pt> line{{-10, 122}, {50, 138}, {110, 144}, {168, 134}, {W + 10.0, 116}};
+  trail(c, 84, line, {11, 14, 16, 14, 11}, 702, true);
+  // Marker poles along the far side of the path, red-tipped.
+  const double poles[][3] = {
+      {14, 118, 15}, {62, 132, 18}, {118, 136, 19}, {170, 127, 17}, {204, 112, 14}};
+  for (const auto& p : poles) {
+    int x = int(p[0]), base = int(p[1]), h = int(p[2]);
+    c.vline(x, base - h, base, pal::wood2);
+    c.vline(x + 1, base - h, base, pal::wood1);
+    c.rect(x, base - h, 2, h / 3, pal::red2);
+    c.ellipse(x + 0.5, base + 0.5, 2.5, 1, pal::snow1);
   }
-  // A boulder half buried in snow.
-  c.ball(40, 148, 17, 12, ramps::stone, 0.25);
-  c.ellipse(39, 139, 15, 4.5,
-            [](int x, int y) { return ramp_at(ramps::snow_hi, 0.8 - (y - 136) * 0.06, x, y); });
-  c.ellipse(40, 158, 20, 3, pal::snow2);
   // Soft snow drifts in front, each a low mound lit from the left with a blue shadow.
   for (int i = 0; i < 3; ++i) {
     double x = 24 + i * 80 + (i % 2) * 10, y = 168 + (i % 2) * 6;
@@ -565,6 +566,34 @@ Canvas room_desolate() {
   return c;
 }
 
+// A smoked herring hung by its tail from a string at (x, top): forked tail up, the body
+// widening to a round head at the bottom, lit from the left, with gill line, fin and eye.
+void hanging_herring(Canvas& c, double x, double top, double len) {
+  c.vline(int(x), int(top), int(top) + 2, pal::straw1);
+  const double t0 = top + 3;
+  c.poly({{x - 4, t0}, {x, t0 + 2.5}, {x + 4, t0}, {x + 1.2, t0 + 5}, {x - 1.2, t0 + 5}},
+         pal::gold1);
+  const double b0 = t0 + 4, blen = len - 7;
+  for (int y = int(b0); y <= int(b0 + blen); ++y) {
+    double u = (y - b0) / blen;
+    double hw = u < 0.75 ? 1.0 + 3.0 * std::pow(u / 0.75, 0.7)
+                         : 4.0 * std::sqrt(std::max(0.0, 1 - std::pow((u - 0.75) / 0.25, 2)));
+    for (int px = int(std::floor(x - hw)); px <= int(std::ceil(x + hw)) - 1; ++px) {
+      double across = (px + 0.5 - x) / std::max(1.0, hw);
+      const Ramp& r = u > 0.72 ? Ramp{pal::wood1, pal::wood2, pal::gold0, pal::gold1}
+                               : Ramp{pal::wood1, pal::gold0, pal::gold1, pal::gold2, pal::gold3};
+      c.set(px, y, ramp_at(r, 0.62 - 0.42 * across, px, y));
+    }
+  }
+  // The back fin on the right, the gill line across, the eye near the snout.
+  double fy = b0 + blen * 0.35;
+  c.poly({{x + 2.5, fy}, {x + 5.5, fy + 2}, {x + 3.5, fy + 6}}, pal::gold0);
+  double gy = b0 + blen * 0.72;
+  c.line(int(x - 3), int(gy), int(x + 2), int(gy + 1), pal::wood0);
+  c.set(int(x - 2), int(b0 + blen * 0.86), pal::snow4);
+  c.set(int(x - 1), int(b0 + blen * 0.86), pal::ink);
+}
+
 Canvas room_smokehouse_inside() {
   // Inside the smokehouse: a fireplace, fish hanging in the smoke, a table full of smoked fish.
   Canvas c(W, H);
@@ -591,60 +620,83 @@ Canvas room_smokehouse_inside() {
   c.poly({{44, 120}, {60, 120}, {52, 96}},
          vgrad(Ramp{pal::fire2, pal::fire3, pal::gold4}, 96, 120));
   glow(c, 52, 110, 80, 0.55);
-  // Racks of fish hanging in the smoke.
+  // The door east, standing open: daylight and snow beyond, the boards that barred it pried
+  // off and thrown on the floor.
+  const int dx = 172, dy = 42, dw = 30, dh = 88;
+  c.rect(dx - 4, dy - 4, dw + 8, dh + 4, pal::wood0);
+  c.rect(dx - 3, dy - 3, dw + 6, 2, pal::wood3);
+  c.rect(dx, dy, dw, dh, vgrad(ramps::day_sky, dy - 10, dy + 50));
+  c.rect(dx, dy + 50, dw, dh - 50, vgrad(ramps::snow_hi, dy + 50, dy + dh));
+  pine(c, dx + 20, dy + 58, 26, 13);
+  c.poly({{double(dx + dw), double(dy)},
+          {dx + dw - 12.0, dy + 7.0},
+          {dx + dw - 12.0, dy + dh + 5.0},
+          {double(dx + dw), double(dy + dh)}},
+         hgrad(ramps::wood, dx + dw - 16, dx + dw + 4));
+  c.rect(dx + dw - 10, dy + 44, 2, 4, pal::gold2);
+  c.poly({{double(dx), double(dy + dh)},
+          {double(dx + dw - 12), double(dy + dh + 4)},
+          {dx - 6.0, 180.0},
+          {dx - 40.0, 180.0}},
+         [](int x, int y) { return bayer(x, y) < 0.35 ? pal::wood4 : kClear; });
+  {
+    Canvas L(W, H);
+    L.thick_line(124, 152, 162, 145, 4, pal::wood4);
+    L.thick_line(134, 163, 174, 158, 4, pal::wood3);
+    L.outline(pal::wood0);
+    c.blit(L, 0, 0);
+    c.set(127, 151, pal::metal4);
+    c.set(171, 158, pal::metal4);
+  }
+  // Herrings hung by the tail from two poles in the smoke: head down, forked tail up.
   for (int r = 0; r < 2; ++r) {
-    int ry = 12 + r * 20;
-    c.rect(102, ry, 100, 2, pal::wood1);
-    for (int k = 0; k < 8; ++k) {
-      int fx = 108 + k * 12;
-      c.vline(fx, ry + 2, ry + 4, pal::straw1);
-      c.ellipse(fx, ry + 10, 3, 6,
-                vgrad(Ramp{pal::gold2, pal::gold1, pal::wood2}, ry + 4, ry + 16));
-      c.poly({{fx - 3.0, ry + 18.0}, {fx + 3.0, ry + 18.0}, {fx + 0.0, ry + 14.0}}, pal::gold0);
-    }
+    int ry = 6 + r * 34;
+    c.rect(98, ry, 68, 2, pal::wood1);
+    c.hline(98, 165, ry, pal::wood3);
+    Canvas L(W, H);
+    for (int k = 0; k < 4; ++k) hanging_herring(L, 107 + k * 16 + r * 6, ry + 2, 28);
+    L.outline(pal::ink);
+    c.blit(L, 0, 0);
   }
   // The table, piled with smoked fish.
-  c.rect(96, 104, 104, 8, vgrad(ramps::wood, 103, 112));
-  c.hline(96, 199, 104, pal::wood4);
-  c.cylinder(102, 112, 6, 40, ramps::wood);
-  c.cylinder(188, 112, 6, 40, ramps::wood);
-  c.rect(102, 140, 92, 3, pal::wood1);
+  c.rect(94, 104, 74, 8, vgrad(ramps::wood, 103, 112));
+  c.hline(94, 167, 104, pal::wood4);
+  c.cylinder(98, 112, 6, 40, ramps::wood);
+  c.cylinder(158, 112, 6, 40, ramps::wood);
+  c.rect(98, 140, 64, 3, pal::wood1);
   // Two wooden trays of smoked herrings, each fish outlined so it reads as a fish.
   for (int t = 0; t < 2; ++t) {
-    int tx = 104 + t * 48;
-    c.rect(tx, 100, 42, 4, pal::wood1);
-    c.hline(tx, tx + 41, 100, pal::wood3);
-    Canvas L(46, 24);
-    for (int k = 0; k < 3; ++k) fish(L, 13 + (k % 2) * 18, 7 + k * 5, 24, true, (k + t) % 2);
+    int tx = 96 + t * 36;
+    c.rect(tx, 100, 34, 4, pal::wood1);
+    c.hline(tx, tx + 33, 100, pal::wood3);
+    Canvas L(40, 24);
+    for (int k = 0; k < 3; ++k) fish(L, 11 + (k % 2) * 14, 7 + k * 5, 20, true, (k + t) % 2);
     L.outline(pal::wood0);
     c.blit(L, tx - 2, 82);
   }
-  // The door east.
-  c.rect(200, 46, 10, 84, pal::wood0);
-  c.rect(202, 48, 8, 82, vgrad(ramps::wood, 40, 140));
   vignette(c, 60, 100, 140, 1.1);
   return c;
 }
 
 Canvas room_smokehouse_clearing() {
-  // A clearing with the smokehouse west of the path, smoke rising from its chimney.
+  // A clearing with the smokehouse west of the path, smoke rising from its chimney; the path
+  // goes on north and south.
   Canvas c(W, H);
   outdoor(c, 64, 1101);
-  paths(c, 64, Exits{true, false, true, true}, {118, 132}, 1102);
-  smoke(c, 59, 40, 40, 5);
-  cabin(c, 10, 74, 64, 40, true, true, 1);
-  // Boards nailed across the door.
-  c.thick_line(34, 92, 50, 110, 2.5, pal::wood3);
-  c.thick_line(34, 108, 50, 92, 2.5, pal::wood2);
-  // Woodpile.
+  paths(c, 64, Exits{true, false, true, false}, {118, 132}, 1102);
+  trail(c, 64, {{118, 132}, {84, 125}, {52, 119}, {34, 117}}, {11, 8, 6, 5.5}, 1106);
+  const int sx = 12, sy = 72, sw = 48;
+  smokehouse(c, sx, sy, sw, 44);
+  smoke(c, sx + sw + 4, sy - int(sw * 0.75) - 3, 40, 5);
+  // Woodpile against the wall, snow on every log's top.
   for (int r = 0; r < 3; ++r)
     for (int k = 0; k < 4 - r; ++k) {
-      double x = 84 + k * 7 + r * 3.5, y = 110 - r * 6;
+      double x = 80 + k * 7 + r * 3.5, y = 112 - r * 6;
       c.disc(x, y, 3.4, pal::wood1);
       c.disc(x, y, 2.4, pal::wood3);
       c.set(int(x), int(y), pal::wood2);
+      c.ellipse(x, y - 3.2, 2.8, 1.1, pal::snow4);
     }
-  c.hline(80, 110, 92, pal::snow4);
   pine(c, 170, 104, 56, 1103);
   pine(c, 196, 120, 44, 1104);
   pine(c, 150, 76, 22, 1105);
@@ -654,13 +706,15 @@ Canvas room_smokehouse_clearing() {
 }
 
 Canvas room_courtyard() {
-  // Behind Santa's house: the snowman with the red tie, and the path going east.
+  // Behind Santa's house, whose back door leads north into it; the path comes out of the door
+  // and goes on east, and the snowman with the red tie stands beside it, to the west.
   Canvas c(W, H);
   outdoor(c, 60, 1201);
-  cabin(c, 4, 34, 110, 52, true, true, 2);
+  cabin(c, 4, 34, 110, 52, true, true, 2, true);
   smoke(c, 98, 0, 20, 7);
-  paths(c, 60, Exits{false, true, false, false}, {70, 124}, 1202);
-  footprints(c, {70, 122}, {62, 90}, 8, false);
+  pine(c, 188, 100, 40, 1203);
+  trail(c, 60, {{59, 88}, {64, 104}, {84, 124}, {128, 132}, {172, 127}, {W + 6.0, 120}},
+        {6, 8, 11, 13, 13, 12}, 1202, true);
   // Santa's small sled, parked by the wall: slatted seat, red runners curling up in front.
   {
     Canvas L(44, 20);
@@ -673,58 +727,94 @@ Canvas room_courtyard() {
     L.disc(40, 9, 2, pal::red3);
     L.hline(5, 35, 14, pal::red3);
     L.outline(pal::ink);
-    c.blit(L, 118, 96);
+    c.blit(L, 122, 78);
   }
-  snowman(c, 156, 160, 1.05, Neckwear::tie, true, pal::red2);
-  pine(c, 196, 110, 48, 1203);
+  snowman(c, 30, 168, 1.0, Neckwear::tie, true, pal::red2);
   Rng rng(1209);
   c.snowfall(rng, 60, 0, 0, W, H);
   return c;
 }
 
 Canvas room_pines_path() {
-  // A straight path east between pines and some funny snowmen.
+  // The path runs dead straight east, pines along it and, beside it, some funny snowmen.
   Canvas c(W, H);
   outdoor(c, 68, 1301);
-  for (int i = 0; i < 7; ++i) pine(c, 8 + i * 32.0, 82 + (i % 2) * 4, 26 + (i % 3) * 6, 1310 + i);
-  paths(c, 68, Exits{false, true, false, true}, {105, 136}, 1302);
-  snowman(c, 48, 132, 0.62, Neckwear::scarf, false, pal::green2);
+  for (int i = 0; i < 8; ++i) pine(c, 8 + i * 28.0, 100 + (i % 2) * 2, 30 + (i % 3) * 6, 1310 + i);
+  trail(c, 68, {{-10, 117}, {W / 2.0, 116}, {W + 10.0, 115}}, {13, 13, 13}, 1302, true);
   // What makes them funny: one wears a tin bucket askew, the other sunglasses.
+  const double ax = 54, abase = 160, bx = 150, bbase = 172;
+  snowman(c, ax, abase, 0.62, Neckwear::scarf, false, pal::green2);
   {
     Canvas L(24, 16);
     L.poly({{3, 13}, {17, 15}, {19, 4}, {8, 2}}, hgrad(ramps::metal, 2, 20));
     L.thick_line(2, 13, 18, 15.5, 2, pal::metal1);
     L.line(9, 1, 15, 0, pal::metal2);
     L.outline(pal::ink);
-    c.blit(L, 37, 81);
+    c.blit(L, int(ax) - 11, int(abase) - 51);
   }
-  snowman(c, 162, 172, 0.8, Neckwear::scarf, true, pal::violet, true);
-  c.rect(155, 123, 6, 4, pal::ink);
-  c.rect(163, 123, 6, 4, pal::ink);
-  c.hline(160, 163, 123, pal::ink);
-  c.set(156, 124, pal::sky4);
-  c.set(164, 124, pal::sky4);
-  pine(c, 14, 176, 70, 1320);
-  pine(c, 200, 120, 52, 1321);
+  snowman(c, bx, bbase, 0.8, Neckwear::scarf, true, pal::violet, true);
+  const int gx = int(bx) - 7, gy = int(bbase) - 49;
+  c.rect(gx, gy, 6, 4, pal::ink);
+  c.rect(gx + 8, gy, 6, 4, pal::ink);
+  c.hline(gx + 5, gx + 8, gy, pal::ink);
+  c.set(gx + 1, gy + 1, pal::sky4);
+  c.set(gx + 9, gy + 1, pal::sky4);
+  pine(c, 12, 178, 62, 1320);
+  pine(c, 204, 168, 54, 1321);
   Rng rng(1309);
   c.snowfall(rng, 70, 0, 0, W, H);
   return c;
 }
 
+// A snowman growing out of the snow like a crop, at one of four stages: 0 the top of the
+// head, 1 the head, 2 down to the waist with the stick arms out, 3 grown.
+void snowman_sprout(Canvas& c, double x, double ground, double scale, int stage, Rgba accent,
+                    bool hat) {
+  const double sunk[] = {58, 47, 25, 0};
+  Canvas L(c.width(), c.height());
+  snowman(L, x, ground + sunk[stage] * scale, scale, stage >= 2 ? Neckwear::scarf : Neckwear::none,
+          hat, accent, int(x) % 2 == 0);
+  for (int y = 0; y < std::min(c.height(), int(ground) + 1); ++y)
+    for (int px = 0; px < c.width(); ++px) c.set(px, y, L.get(px, y));
+  // The little mound of snow it has pushed up.
+  double r = (stage == 3 ? 18 : stage == 2 ? 14 : 10) * scale;
+  c.ellipse(x, ground + 0.5, r, std::max(1.0, r * 0.3), [=](int px, int py) {
+    return ramp_at(ramps::snow_hi, 0.8 - (px - x) / r * 0.3, px, py);
+  });
+  c.hline(int(x - r * 0.8), int(x + r * 0.8), int(ground + r * 0.3) + 1, pal::snow1);
+}
+
 Canvas room_snowmen_path() {
-  // Here, besides pines, snowmen seem to grow: rows of them along the path.
+  // The path runs on straight east past the pines; on this side of it snowmen grow like a
+  // crop, in furrowed rows: some only a head out of the snow, some up to the waist with their
+  // stick arms out, one already grown.
   Canvas c(W, H);
   outdoor(c, 68, 1401);
-  pine(c, 30, 84, 26, 1402);
-  pine(c, 180, 84, 30, 1403);
-  paths(c, 68, Exits{false, true, false, true}, {105, 128}, 1404);
+  for (int i = 0; i < 5; ++i) pine(c, 18 + i * 44.0, 88 + (i % 2) * 2, 26 + (i % 2) * 6, 1402 + i);
+  trail(c, 68, {{-10, 100}, {W / 2.0, 99}, {W + 10.0, 98}}, {9, 9, 9}, 1404, true);
   const Rgba accents[] = {pal::red2, pal::gold2, pal::violet, pal::green2, pal::cyan, pal::pink};
-  for (int i = 0; i < 5; ++i)
-    snowman(c, 20 + i * 42.0, 104, 0.36, i % 2 ? Neckwear::scarf : Neckwear::none, i % 2 == 0,
-            accents[i], i % 2);
-  snowman(c, 34, 168, 0.74, Neckwear::scarf, true, pal::red2);
-  snowman(c, 176, 166, 0.7, Neckwear::scarf, false, pal::gold2, true);
-  snowman(c, 128, 176, 0.42, Neckwear::none, true, pal::cyan);
+  struct Row {
+    double y, scale;
+    int count;
+  };
+  const Row rows[] = {{116, 0.2, 7}, {130, 0.27, 6}, {147, 0.36, 5}, {167, 0.46, 4}};
+  int n = 0;
+  for (int r = 0; r < 4; ++r) {
+    const Row& row = rows[r];
+    // The furrow: a ridge of heaped snow with its shadow in front.
+    double half = 92 + r * 6;
+    c.ellipse(105, row.y + 1, half, 1.6 + r * 0.8, [](int x, int y) {
+      return ramp_at(ramps::snow_hi, 0.7 + (bayer(x, y) - 0.5) * 0.2, x, y);
+    });
+    c.ellipse(105, row.y + 3 + r * 0.8, half, 1.0 + r * 0.4,
+              [](int x, int y) { return bayer(x, y) < 0.6 ? pal::snow1 : kClear; });
+    for (int k = 0; k < row.count; ++k, ++n) {
+      double x = 105 - half + 14 + (2 * half - 28) * k / (row.count - 1);
+      int stage = (k * 7 + r * 5) % 3;
+      if (r == 2 && k == 4) stage = 3;
+      snowman_sprout(c, x, row.y, row.scale, stage, accents[n % 6], n % 2 == 0);
+    }
+  }
   Rng rng(1409);
   c.snowfall(rng, 70, 0, 0, W, H);
   return c;

@@ -106,16 +106,37 @@ void snow_ground(Canvas& c, int horizon, uint32_t seed) {
   }
 }
 
+namespace {
+
+// The trodden snow of a path: bluer and darker than the snow around it, lighter nearer.
+Shader tread_shader(int horizon, double bottom, uint32_t seed) {
+  return [=](int x, int y) {
+    double n = fbm2(x * 0.15, y * 0.2, seed + 3);
+    double depth = (y - horizon) / (bottom - horizon);
+    return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2, pal::snow3},
+                   0.26 + 0.32 * depth + (n - 0.5) * 0.3, x, y);
+  };
+}
+
+// A soft bank of snow along the path edges: lighter pixels just above the trodden snow.
+void path_banks(Canvas& layer) {
+  for (int y = 1; y < layer.height() - 1; ++y)
+    for (int x = 0; x < layer.width(); ++x) {
+      if (layer.get(x, y).a == 0) continue;
+      if (layer.get(x, y - 1).a == 0)
+        layer.set(x, y, pal::snow4);
+      else if (layer.get(x, y - 2).a == 0 && bayer(x, y) < 0.6)
+        layer.set(x, y, pal::snow3);
+    }
+}
+
+}  // namespace
+
 void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
   const double W = c.width(), H = c.height();
   auto width_at = [&](double y) { return 3.0 + 30.0 * (y - horizon) / (H - horizon); };
   Canvas layer(c.width(), c.height());
-  auto tread = [&](int x, int y) {
-    double n = fbm2(x * 0.15, y * 0.2, seed + 3);
-    double depth = (y - horizon) / (H - horizon);
-    return ramp_at(Ramp{pal::snow0, pal::snow1, pal::snow2, pal::snow3},
-                   0.26 + 0.32 * depth + (n - 0.5) * 0.3, x, y);
-  };
+  const Shader tread = tread_shader(horizon, H, seed);
   double hw = width_at(hub.y);
   if (e.south) {
     double bw = width_at(H) * 1.1;
@@ -166,15 +187,55 @@ void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed) {
   }
   if (e.north || e.south || e.east || e.west)
     layer.ellipse(hub.x, hub.y + 1, hw * 1.15, hw * 0.42, tread);
-  // A soft bank of snow along the path edges: lighter pixels just above, shadow just below.
-  for (int y = 1; y < c.height() - 1; ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      if (layer.get(x, y).a == 0) continue;
-      if (layer.get(x, y - 1).a == 0)
-        layer.set(x, y, pal::snow4);
-      else if (layer.get(x, y - 2).a == 0 && bayer(x, y) < 0.6)
-        layer.set(x, y, pal::snow3);
+  path_banks(layer);
+  c.blit(layer, 0, 0);
+}
+
+void trail(Canvas& c, int horizon, const std::vector<Pt>& line, const std::vector<double>& half,
+           uint32_t seed, bool rims) {
+  Canvas layer(c.width(), c.height());
+  const Shader tread = tread_shader(horizon, c.height(), seed);
+  // A smooth curve through the points (Catmull-Rom), stamped with flat ellipses: the ground
+  // is seen at a low angle, so a path is about twice as wide as it is deep.
+  const size_t n = line.size();
+  auto at = [&](long i) { return line[size_t(std::clamp(i, 0l, long(n) - 1))]; };
+  auto wid = [&](long i) { return half[size_t(std::clamp(i, 0l, long(n) - 1))]; };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    Pt p0 = at(long(i) - 1), p1 = at(long(i)), p2 = at(long(i) + 1), p3 = at(long(i) + 2);
+    double steps = std::max(4.0, 2 * std::hypot(p2.x - p1.x, p2.y - p1.y));
+    for (int k = 0; k <= int(steps); ++k) {
+      double t = k / steps, t2 = t * t, t3 = t2 * t;
+      double x =
+          0.5 * (2 * p1.x + (p2.x - p0.x) * t + (2 * p0.x - 5 * p1.x + 4 * p2.x - p3.x) * t2 +
+                 (3 * p1.x - p0.x - 3 * p2.x + p3.x) * t3);
+      double y =
+          0.5 * (2 * p1.y + (p2.y - p0.y) * t + (2 * p0.y - 5 * p1.y + 4 * p2.y - p3.y) * t2 +
+                 (3 * p1.y - p0.y - 3 * p2.y + p3.y) * t3);
+      double w = wid(long(i)) + (wid(long(i) + 1) - wid(long(i))) * t;
+      layer.ellipse(x, y, w, std::max(1.0, w * 0.42), tread);
     }
+  }
+  path_banks(layer);
+  if (rims) {
+    // The snow shovelled aside: a bright bank along the far edge and a blue shadow under the
+    // near edge, where the trodden snow sinks below the drift, so a path across open snow
+    // still reads from afar.
+    Canvas rim(c.width(), c.height());
+    for (int y = 2; y < c.height() - 1; ++y)
+      for (int x = 0; x < c.width(); ++x) {
+        if (layer.get(x, y).a == 0) continue;
+        if (layer.get(x, y - 1).a == 0) {
+          rim.set(x, y - 1, pal::white);
+          if (layer.get(x, y - 2).a == 0)
+            rim.set(x, y - 2, bayer(x, y) < 0.5 ? pal::snow4 : pal::white);
+        }
+        if (layer.get(x, y + 1).a == 0) {
+          layer.set(x, y, pal::snow0);
+          if (bayer(x, y) < 0.5) layer.set(x, y - 1, pal::snow1);
+        }
+      }
+    c.blit(rim, 0, 0);
+  }
   c.blit(layer, 0, 0);
 }
 
@@ -324,10 +385,13 @@ void snowman(Canvas& c, double x, double base, double scale, Neckwear neck, bool
 }
 
 void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left, bool eating) {
-  const int lw = int(110 * scale), lh = int(70 * scale);
+  // An eating bear needs room in front of his snout for the fish and its bones.
+  const int pad = eating ? int(16 * scale) : 0;
+  const int lw = int(110 * scale) + pad, lh = int(70 * scale);
   Canvas L(lw, lh);
   const double s = scale, bottom = lh - 2;
-  const double bx = lw * 0.55;  // body centre; the head is to the left, mirrored when needed
+  // Body centre; the head is to the left, mirrored when needed.
+  const double bx = (lw - pad) * 0.55 + pad;
   const Ramp furr{pal::snow1, pal::snow2, pal::snow3, pal::snow4, pal::white};
   // Far legs (darker), body, near legs.
   auto leg = [&](double lx, double lift) {
@@ -352,34 +416,54 @@ void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left
   L.disc(hx + 3 * s, hy - 8.2 * s, 1.2 * s, pal::snow0);
   L.ellipse(hx - 16 * s, hy + 1.5 * s, 2.4 * s, 2 * s, pal::ink);  // nose
   L.set(int(hx - 16.5 * s), int(hy + 0.5 * s), pal::stone3);
-  L.rect(int(hx - 5 * s), int(hy - 3 * s), std::max(1, int(1.8 * s)), std::max(1, int(1.8 * s)),
-         pal::ink);  // eye
-  L.line(int(hx - 14 * s), int(hy + 5 * s), int(hx - 8 * s), int(hy + 5.5 * s), pal::snow0);
-  if (eating) fish(L, hx - 20 * s, bottom - 4 * s, 18 * s, true, true);
+  if (eating) {
+    // Eyes shut with pleasure, a big fish held crosswise in the jaws, its tail flapping out
+    // on one side and its head on the other, and the bones of the last one in the snow.
+    L.line(int(hx - 6 * s), int(hy - 2 * s), int(hx - 4.5 * s), int(hy - 3.5 * s), pal::ink);
+    L.line(int(hx - 4.5 * s), int(hy - 3.5 * s), int(hx - 3 * s), int(hy - 2 * s), pal::ink);
+    fish(L, hx - 9 * s, hy + 6 * s, 26 * s, true, true);
+    L.ellipse(hx - 16 * s, hy + 1.5 * s, 2.4 * s, 2 * s, pal::ink);  // the nose above it
+    double bx0 = hx - 28 * s, by0 = bottom - 2 * s;
+    L.hline(int(bx0), int(bx0 + 10 * s), int(by0), pal::stone3);
+    for (int k = 0; k < 4; ++k)
+      L.vline(int(bx0 + 2 * s + k * 2.2 * s), int(by0 - 2 * s), int(by0 + 2 * s), pal::stone3);
+    L.poly({{bx0 + 10 * s, by0}, {bx0 + 13 * s, by0 - 2.5 * s}, {bx0 + 13 * s, by0 + 2.5 * s}},
+           pal::stone3);
+    L.disc(bx0 - 1, by0, 1.6 * s, pal::stone3);
+  } else {
+    L.rect(int(hx - 5 * s), int(hy - 3 * s), std::max(1, int(1.8 * s)), std::max(1, int(1.8 * s)),
+           pal::ink);  // eye
+    L.line(int(hx - 14 * s), int(hy + 5 * s), int(hx - 8 * s), int(hy + 5.5 * s), pal::snow0);
+  }
   // Claws on the near feet.
   for (double fx : {bx - 14 * s, bx + 32 * s})
     for (int k = 0; k < 3; ++k) L.set(int(fx - 6 * s + k * 2 * s), int(bottom), pal::stone1);
   L.outline(pal::ink);
   if (facing_left)
-    c.blit(L, int(x - lw / 2.0), int(base - bottom));
+    c.blit(L, int(x - (lw - pad) / 2.0) - pad, int(base - bottom));
   else
-    c.blit_mirrored(L, int(x - lw / 2.0), int(base - bottom));
+    c.blit_mirrored(L, int(x - (lw - pad) / 2.0), int(base - bottom));
 }
 
-void robot_fishing(Canvas& c, double x, double base) {
+void robot_fishing(Canvas& c, double x, double base, Pt float_at) {
   // A boxy old robot sitting on an upturned crate, head hanging, rod out over the water.
   Canvas L(90, 80);
   const double cx = 40, bottom = 78;
   const Ramp steel{pal::metal0, pal::metal1, pal::metal2, pal::metal3, pal::metal4};
   planks(L, int(cx - 14), int(bottom - 16), 28, 16, 5, false, 21);  // crate
   L.frame(int(cx - 14), int(bottom - 16), 28, 16, pal::wood0);
-  // Legs hanging over the crate's front.
-  L.cylinder(int(cx - 9), int(bottom - 20), 6, 18, steel);
-  L.cylinder(int(cx + 2), int(bottom - 20), 6, 18, steel);
-  L.rect(int(cx - 11), int(bottom - 4), 9, 4, pal::metal1);
-  L.rect(int(cx), int(bottom - 4), 9, 4, pal::metal1);
+  // He sits turned towards the water: thighs along the crate's lid, shins hanging down past
+  // its right side to the snow, the far leg behind and darker.
+  for (int far = 1; far >= 0; --far) {
+    double lift = far ? -0.25 : 0.0, kx = cx + 22 - far * 4, top = bottom - 22 + far * 1;
+    L.cylinder(int(cx - 2), int(top), int(kx - cx + 4), 6, steel, true, lift);
+    L.cylinder(int(kx - 2), int(top + 3), 6, int(bottom - top - 6), steel, false, lift);
+    L.disc(kx + 1, top + 3, 3.2, far ? pal::metal1 : pal::metal2);
+    L.rect(int(kx - 3), int(bottom - 4), 10, 4, far ? pal::metal0 : pal::metal1);
+    L.hline(int(kx - 3), int(kx + 6), int(bottom - 4), far ? pal::metal1 : pal::metal3);
+  }
   // Body: a rounded box with a little panel of lights, dim because he is sad.
-  L.cylinder(int(cx - 13), int(bottom - 44), 26, 26, steel, false, 0.05);
+  L.cylinder(int(cx - 13), int(bottom - 44), 26, 28, steel, false, 0.05);
   L.rect(int(cx - 7), int(bottom - 38), 14, 8, pal::metal0);
   L.set(int(cx - 5), int(bottom - 35), pal::red1);
   L.set(int(cx - 2), int(bottom - 35), pal::gold1);
@@ -413,73 +497,99 @@ void robot_fishing(Canvas& c, double x, double base) {
   c.blit(L, int(x - cx), int(base - bottom));
   // Fishing line down to the water, drawn on the scene so it can hang past the layer.
   int tipx = int(x - cx + cx + 49), tipy = int(base - bottom + bottom - 62);
-  c.line(tipx, tipy, tipx + 6, int(base + 2), pal::snow3);
-  c.disc(tipx + 6, base + 3, 1.5, pal::red2);
+  c.line(tipx, tipy, int(float_at.x), int(float_at.y) - 1, pal::snow3);
+  c.disc(float_at.x, float_at.y, 1.5, pal::red2);
+  c.hline(int(float_at.x) - 3, int(float_at.x) + 3, int(float_at.y) + 2, pal::ice1);
 }
 
 void elf_with_staff(Canvas& c, double x, double base) {
-  // A very tall, thin elf leaning on a knotted staff, in green with a red pointed cap.
-  Canvas L(60, 120);
-  const double cx = 30, bottom = 118;
-  // Staff on his right (our left), leaning slightly.
-  L.thick_line(cx - 14, bottom, cx - 10, bottom - 92, 3, pal::wood2);
-  L.thick_line(cx - 15, bottom, cx - 11, bottom - 92, 1, pal::wood3);
-  L.disc(cx - 10, bottom - 94, 3, pal::wood1);
-  // Long legs in striped stockings, pointed shoes.
-  for (int side = -1; side <= 1; side += 2) {
-    double lx = cx + side * 4;
-    for (int y = int(bottom - 40); y < int(bottom - 3); ++y)
-      L.rect(int(lx - 2), y, 4, 1, ((y / 3) % 2) ? pal::red2 : pal::white);
-    L.poly({{lx - 3, bottom - 4},
-            {lx + 3, bottom - 4},
-            {lx + 3 + side * 5, bottom - 2},
-            {lx + side * 7, bottom - 6},
-            {lx + side * 8, bottom},
-            {lx - 3, bottom}},
-           pal::green0);
+  // A very tall, thin elf in green with a red pointed cap, leaning on a knotted staff: the
+  // staff is planted out to his right (our left) and slants in under his hands, and his
+  // whole body tilts onto it from the ankles.
+  Canvas B(80, 120);
+  const double cx = 46, bottom = 118;
+  {
+    Canvas& L = B;
+    // Long legs in striped stockings, pointed shoes.
+    for (int side = -1; side <= 1; side += 2) {
+      double lx = cx + side * 4;
+      for (int y = int(bottom - 40); y < int(bottom - 3); ++y)
+        L.rect(int(lx - 2), y, 4, 1, ((y / 3) % 2) ? pal::red2 : pal::white);
+      L.poly({{lx - 3, bottom - 4},
+              {lx + 3, bottom - 4},
+              {lx + 3 + side * 5, bottom - 2},
+              {lx + side * 7, bottom - 6},
+              {lx + side * 8, bottom},
+              {lx - 3, bottom}},
+             pal::green0);
+    }
+    // Tunic, slightly tilted towards the staff.
+    L.poly({{cx - 8, bottom - 78},
+            {cx + 7, bottom - 78},
+            {cx + 12, bottom - 38},
+            {cx - 13, bottom - 38}},
+           [&](int px, int py) {
+             return ramp_at(ramps::green, 0.75 - (px - cx) * 0.05 + (py - bottom + 60) * 0.004, px,
+                            py);
+           });
+    // Zigzag hem and a golden belt.
+    for (int i = 0; i < 5; ++i)
+      L.poly({{cx - 13 + i * 5.0, bottom - 38},
+              {cx - 8 + i * 5.0, bottom - 38},
+              {cx - 10.5 + i * 5.0, bottom - 34}},
+             pal::green1);
+    L.rect(int(cx - 11), int(bottom - 52), 21, 3, pal::wood1);
+    L.rect(int(cx - 3), int(bottom - 53), 5, 5, pal::gold2);
+    L.rect(int(cx - 2), int(bottom - 52), 3, 3, pal::wood1);
+    // Head, ears, face.
+    double hy = bottom - 86;
+    L.ball(cx, hy, 7, 8, ramps::skin, 0.1);
+    L.poly({{cx - 6, hy - 1}, {cx - 14, hy - 6}, {cx - 6, hy + 3}}, pal::skin1);
+    L.poly({{cx + 6, hy - 1}, {cx + 14, hy - 6}, {cx + 6, hy + 3}}, pal::skin0);
+    L.set(int(cx - 3), int(hy), pal::ink);
+    L.set(int(cx + 3), int(hy), pal::ink);
+    L.hline(int(cx - 2), int(cx + 2), int(hy + 4), pal::red1);
+    L.set(int(cx - 5), int(hy + 2), pal::red4);
+    L.set(int(cx + 5), int(hy + 2), pal::red4);
+    // Long red cap flopping to one side, with a white bobble.
+    L.poly({{cx - 8, hy - 4},
+            {cx + 8, hy - 4},
+            {cx + 6, hy - 14},
+            {cx + 16, hy - 22},
+            {cx + 2, hy - 17}},
+           [&](int px, int py) { return ramp_at(ramps::red, 0.8 - (px - cx) * 0.03, px, py); });
+    L.rect(int(cx - 8), int(hy - 6), 17, 3, pal::white);
+    L.ball(cx + 17, hy - 22, 3, 3, ramps::fur, 0.2);
   }
-  // Tunic, slightly tilted towards the staff.
-  L.poly({{cx - 8, bottom - 78},
-          {cx + 7, bottom - 78},
-          {cx + 12, bottom - 38},
-          {cx - 13, bottom - 38}},
-         [&](int px, int py) {
-           return ramp_at(ramps::green, 0.75 - (px - cx) * 0.05 + (py - bottom + 60) * 0.004, px,
-                          py);
-         });
-  // Zigzag hem and a golden belt.
-  for (int i = 0; i < 5; ++i)
-    L.poly({{cx - 13 + i * 5.0, bottom - 38},
-            {cx - 8 + i * 5.0, bottom - 38},
-            {cx - 10.5 + i * 5.0, bottom - 34}},
-           pal::green1);
-  L.rect(int(cx - 11), int(bottom - 52), 21, 3, pal::wood1);
-  L.rect(int(cx - 3), int(bottom - 53), 5, 5, pal::gold2);
-  L.rect(int(cx - 2), int(bottom - 52), 3, 3, pal::wood1);
-  // Arm reaching to the staff, hand on it.
-  L.thick_line(cx - 6, bottom - 74, cx - 11, bottom - 62, 4, pal::green1);
-  L.disc(cx - 11, bottom - 60, 2.6, pal::skin1);
-  L.thick_line(cx + 6, bottom - 74, cx + 9, bottom - 56, 4, pal::green2);
-  L.disc(cx + 9, bottom - 54, 2.4, pal::skin1);
-  // Head, ears, face.
-  double hy = bottom - 86;
-  L.ball(cx, hy, 7, 8, ramps::skin, 0.1);
-  L.poly({{cx - 6, hy - 1}, {cx - 14, hy - 6}, {cx - 6, hy + 3}}, pal::skin1);
-  L.poly({{cx + 6, hy - 1}, {cx + 14, hy - 6}, {cx + 6, hy + 3}}, pal::skin0);
-  L.set(int(cx - 3), int(hy), pal::ink);
-  L.set(int(cx + 3), int(hy), pal::ink);
-  L.hline(int(cx - 2), int(cx + 2), int(hy + 4), pal::red1);
-  L.set(int(cx - 5), int(hy + 2), pal::red4);
-  L.set(int(cx + 5), int(hy + 2), pal::red4);
-  // Long red cap flopping to one side, with a white bobble.
-  L.poly({{cx - 8, hy - 4},
-          {cx + 8, hy - 4},
-          {cx + 6, hy - 14},
-          {cx + 16, hy - 22},
-          {cx + 2, hy - 17}},
-         [&](int px, int py) { return ramp_at(ramps::red, 0.8 - (px - cx) * 0.03, px, py); });
-  L.rect(int(cx - 8), int(hy - 6), 17, 3, pal::white);
-  L.ball(cx + 17, hy - 22, 3, 3, ramps::fur, 0.2);
+  Canvas L(80, 120);
+  const double lean = 0.13;  // pixels to the left per pixel above the feet
+  auto leaned = [&](double px, double py) { return px - lean * (bottom - py); };
+  for (int py = 0; py < B.height(); ++py)
+    for (int px = 0; px < B.width(); ++px) {
+      Rgba p = B.get(px, py);
+      if (p.a) L.set(int(std::lround(leaned(px, py))), py, p);
+    }
+  // The staff, knotted, from the snow out at his side up under his hands.
+  const Pt foot{cx - 40, bottom}, top{cx - 29, bottom - 64};
+  L.thick_line(foot.x, foot.y, top.x, top.y, 3, pal::wood2);
+  L.thick_line(foot.x - 1, foot.y, top.x - 1, top.y, 1, pal::wood3);
+  for (double t : {0.3, 0.55, 0.8})
+    L.set(int(foot.x + (top.x - foot.x) * t + 1), int(foot.y + (top.y - foot.y) * t), pal::wood0);
+  L.disc(top.x, top.y - 2, 3, pal::wood1);
+  // Both arms reach out to the top of the staff, inked so they read against the tunic; the
+  // hands rest one on the other.
+  auto arm = [&](Pt from, Pt to, Rgba sleeve) {
+    L.thick_line(from.x, from.y, to.x, to.y, 5.5, pal::ink);
+    L.thick_line(from.x, from.y, to.x, to.y, 3.5, sleeve);
+  };
+  const Pt far_shoulder{leaned(cx - 6, bottom - 74), bottom - 74};
+  const Pt near_shoulder{leaned(cx + 5, bottom - 73), bottom - 73};
+  const Pt elbow{leaned(cx - 2, bottom - 60), bottom - 60};
+  arm(far_shoulder, {top.x + 2, top.y + 3}, pal::green1);
+  L.disc(top.x + 1, top.y + 3, 2.6, pal::skin0);
+  arm(near_shoulder, elbow, pal::green2);
+  arm(elbow, {top.x + 3, top.y - 1}, pal::green2);
+  L.disc(top.x + 1, top.y - 1, 2.6, pal::skin1);
   L.outline(pal::ink);
   c.blit(L, int(x - cx), int(base - bottom));
 }
@@ -525,7 +635,8 @@ void santa_at_desk(Canvas& c, double x, double base) {
   c.blit(L, int(x - cx), int(base - bottom));
 }
 
-void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows) {
+void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows,
+           bool santas) {
   Canvas L(w + 16, h + 40);
   const int ox = 8, oy = 32;  // wall's top-left inside the layer
   // Log walls: horizontal rounded logs.
@@ -563,6 +674,21 @@ void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int w
       planks(L, dx, oy + h - dh, dw, dh, 4, true, 5, -0.1);
       L.frame(dx - 1, oy + h - dh - 1, dw + 2, dh + 1, pal::wood0);
       L.set(dx + dw - 3, oy + h - dh / 2, pal::gold2);
+      if (santas) {
+        // A wreath of pine with red berries and a bow.
+        double wx = dx + dw / 2.0, wy = oy + h - dh + dh * 0.3, r = std::max(3.0, dw * 0.36);
+        L.disc(wx, wy, r, pal::pine1);
+        L.disc(wx, wy, r - 1, pal::pine3);
+        L.disc(wx, wy, std::max(1.0, r - 2.6), pal::wood1);
+        for (int k = 0; k < 5; ++k)
+          L.set(int(wx + std::cos(k * 1.3) * (r - 1)), int(wy + std::sin(k * 1.3) * (r - 1)),
+                pal::red3);
+        L.poly({{wx - 3, wy + r - 3},
+                {wx + 3, wy + r + 1},
+                {wx + 3, wy + r - 3},
+                {wx - 3, wy + r + 1}},
+               pal::red2);
+      }
     } else {
       int ww = std::max(8, w / 7), wh = std::max(8, h / 3);
       int wx = next_x(ww), wy = oy + h / 4;
@@ -572,6 +698,118 @@ void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int w
       L.hline(wx, wx + ww - 1, wy + wh / 2, pal::wood1);
       L.hline(wx - 2, wx + ww + 1, wy + wh + 1, pal::snow4);
     }
+  }
+  if (santas) {
+    // A string of coloured lights hanging in loops under the eaves.
+    const Rgba bulbs[] = {pal::red3, pal::gold3, pal::green3, pal::cyan};
+    for (int px = ox - 4, k = 0; px <= ox + w + 4; ++px) {
+      double sag = 2.5 * std::fabs(std::sin((px - ox + 4) * kPi / 12));
+      int py = oy + 5 + int(sag);
+      L.set(px, py, pal::ink);
+      if ((px - ox + 4) % 6 == 3) {
+        L.set(px, py + 1, bulbs[k % 4]);
+        L.set(px, py + 2, bulbs[k++ % 4]);
+      }
+    }
+  }
+  L.outline(pal::ink);
+  c.blit(L, x - ox, y - oy);
+}
+
+void tool_shed(Canvas& c, int x, int y, int w, int h) {
+  Canvas L(w + 16, h + 30);
+  const int ox = 8, oy = 20;  // the lower (right) end of the wall top inside the layer
+  const int rise = 12;        // the roof falls from the left wall to the right
+  auto top_at = [&](double px) { return oy - rise * (1 - (px - ox) / double(w)); };
+  // Grey weathered boards, upright, cut along the roof's slope.
+  const Ramp weathered{pal::wood0, pal::wood1, pal::stone2, pal::stone3, pal::stone4};
+  Canvas boards(L.width(), L.height());
+  planks(boards, ox, oy - rise, w, h + rise, 6, true, 41, -0.05, weathered);
+  for (int py = 0; py < L.height(); ++py)
+    for (int px = ox; px < ox + w; ++px)
+      if (py >= top_at(px)) L.set(px, py, boards.get(px, py));
+  // A thick slab of snow on the sloping roof, overhanging both walls.
+  for (int px = ox - 5; px <= ox + w + 5; ++px) {
+    double t = top_at(px);
+    int depth = 5 + int(1.5 * std::sin(px * 0.7));
+    for (int d = -4; d < depth; ++d)
+      L.set(px, int(t) + d,
+            d < -2          ? pal::white
+            : d < 1         ? pal::snow4
+            : d < depth - 2 ? pal::snow3
+                            : pal::snow2);
+  }
+  // The door, planks braced with a Z, held shut by a hasp and a padlock.
+  const int dw = std::max(12, w / 3), dh = std::min(h - 3, int(h * 0.8));
+  const int dx = ox + (w - dw) / 2 + 2, dy = oy + h - dh;
+  planks(L, dx, dy, dw, dh, 4, true, 43, -0.05);
+  L.frame(dx - 1, dy - 1, dw + 2, dh + 1, pal::wood0);
+  L.rect(dx, dy + 3, dw, 2, pal::wood3);
+  L.rect(dx, dy + dh - 5, dw, 2, pal::wood3);
+  L.line(dx + 1, dy + dh - 5, dx + dw - 2, dy + 5, pal::wood3);
+  L.line(dx + 1, dy + dh - 4, dx + dw - 2, dy + 6, pal::wood1);
+  const int lx = dx + dw - 4, ly = dy + dh / 2;
+  L.rect(lx - 3, ly - 1, 6, 2, pal::metal2);
+  L.rect(lx - 1, ly + 1, 5, 4, pal::gold2);
+  L.hline(lx - 1, lx + 3, ly + 1, pal::gold3);
+  L.set(lx + 1, ly + 3, pal::ink);
+  L.vline(lx - 1, ly - 2, ly, pal::metal3);
+  // A snow shovel leaning by the door.
+  L.thick_line(dx + dw + 3, oy + h - 5, dx + dw + 6, oy + h - dh + 2, 1.2, pal::wood3);
+  L.rect(dx + dw + 1, oy + h - 6, 5, 6, pal::metal2);
+  L.outline(pal::ink);
+  c.blit(L, x - ox, y - oy);
+}
+
+void smokehouse(Canvas& c, int x, int y, int w, int h) {
+  Canvas L(w + 40, h + 70);
+  const int ox = 10, oy = 52;  // wall's top-left inside the layer
+  const int ridge = int(w * 0.75);
+  // A big stone chimney against the right wall, taller than the roof.
+  rock(L, ox + w - 2, oy - ridge + 2, 12, h + ridge - 2, 17, 0.05);
+  L.rect(ox + w - 3, oy - ridge, 14, 3, pal::snow4);
+  L.hline(ox + w - 3, ox + w + 10, oy - ridge - 1, pal::white);
+  // Boards blackened by the smoke, on a footing of stones.
+  planks(L, ox, oy, w, h, 7, true, 45, -0.3);
+  const int foot = std::max(6, h / 5);
+  rock(L, ox - 1, oy + h - foot, w + 2, foot, 47, 0.0);
+  // Steep roof of boards, heavy with snow.
+  L.poly({{double(ox - 5), double(oy + 1)},
+          {ox + w / 2.0, double(oy - ridge)},
+          {double(ox + w + 5), double(oy + 1)}},
+         [&](int px, int py) {
+           double u = (px - ox - w / 2.0) / (w / 2.0 + 5);
+           double v = (py - (oy - ridge)) / double(ridge);
+           if (v < 0.55 + 0.06 * std::sin(px * 0.6))
+             return ramp_at(ramps::snow_hi, 0.75 - 0.5 * u, px, py);
+           return ramp_at(ramps::wood, 0.2 - 0.2 * u + (px % 5 == 0 ? -0.15 : 0), px, py);
+         });
+  for (int px = ox - 5; px <= ox + w + 5; ++px)
+    L.vline(px, oy + 1, oy + 2 + int(1.5 + 1.5 * std::sin(px * 1.1)), pal::snow3);
+  L.hline(ox - 5, ox + w + 5, oy + 1, pal::white);
+  // A slatted vent under the ridge lets the smoke breathe; no window.
+  const int vx = ox + w / 2 - 4, vy = oy - ridge / 3;
+  L.rect(vx, vy, 9, 7, pal::ink);
+  for (int k = 0; k < 3; ++k) L.hline(vx, vx + 8, vy + 1 + k * 2, pal::wood2);
+  // The door, barred with two boards nailed across it.
+  const int dw = std::max(12, w / 3), dh = std::min(h - 2, int(h * 0.72));
+  const int dx = ox + (w - dw) / 2 - 3, dy = oy + h - dh;
+  planks(L, dx, dy, dw, dh, 4, true, 49, -0.05);
+  L.frame(dx - 1, dy - 1, dw + 2, dh + 1, pal::wood0);
+  for (int k = 0; k < 2; ++k) {
+    double y0 = dy + dh * (0.3 + 0.4 * k);
+    L.thick_line(dx - 3, y0 + (k ? 3 : -2), dx + dw + 2, y0 + (k ? -2 : 3), 3, pal::wood4);
+    L.line(dx - 3, int(y0 + (k ? 4 : -1)), dx + dw + 2, int(y0 + (k ? -1 : 4)), pal::wood2);
+    L.set(dx - 1, int(y0 + (k ? 3 : -2)), pal::metal3);
+    L.set(dx + dw, int(y0 + (k ? -2 : 3)), pal::metal3);
+  }
+  // Two fish hung to dry under the eaves beside the door.
+  for (int k = 0; k < 2; ++k) {
+    int fx = dx + dw + 5 + k * 5, fy = oy + 4;
+    L.vline(fx, fy, fy + 2, pal::straw1);
+    L.poly({{fx - 2.0, fy + 3.0}, {fx + 2.0, fy + 3.0}, {fx + 0.0, fy + 5.0}}, pal::gold1);
+    L.ellipse(fx, fy + 9, 2, 4.5, vgrad(Ramp{pal::gold2, pal::gold1, pal::wood2}, fy + 5, fy + 13));
+    L.set(fx, fy + 11, pal::ink);
   }
   L.outline(pal::ink);
   c.blit(L, x - ox, y - oy);
@@ -633,7 +871,7 @@ void star(Canvas& c, int x, int y, Rgba col, int size) {
 }
 
 void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
-            double lift) {
+            double lift, const Ramp& ramp) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) {
       int along = vertical ? j : i, across = vertical ? i - x : j - y;
@@ -644,7 +882,7 @@ void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uin
         t = 0.02;  // gap between planks
       else if (pos == 1)
         t += 0.18;  // lit edge
-      Rgba col = ramp_at(ramps::wood, t, i, j);
+      Rgba col = ramp_at(ramp, t, i, j);
       // Knots and nails.
       if (pos == plank / 2 && (along * 13 + idx * 7) % 97 == 0) col = pal::wood0;
       if (pos == plank / 2 && (along - (vertical ? y : x)) % 41 == 3) col = pal::stone2;

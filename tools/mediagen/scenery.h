@@ -24,6 +24,10 @@ void ridge(Canvas& c, double base, double height, double scale, uint32_t seed, c
 void snow_ground(Canvas& c, int horizon, uint32_t seed);
 // Trodden paths from a hub to every exit of the room.
 void paths(Canvas& c, int horizon, Exits e, Pt hub, uint32_t seed);
+// A trodden path along a smooth curve through `line`, `half` its half-width at each point
+// (wider nearer the viewer). `rims` adds a shadow under its lower edge, for open snow.
+void trail(Canvas& c, int horizon, const std::vector<Pt>& line, const std::vector<double>& half,
+           uint32_t seed, bool rims = false);
 // Footprints of a walker or a bear along a line.
 void footprints(Canvas& c, Pt from, Pt to, int count, bool bear);
 
@@ -35,20 +39,28 @@ void snowman(Canvas& c, double x, double base, double scale, Neckwear neck, bool
              bool mirrored = false);
 void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left,
                 bool eating = false);
-void robot_fishing(Canvas& c, double x, double base);
+// The robot sits on a crate, his rod out to the right; the line drops to `float_at`.
+void robot_fishing(Canvas& c, double x, double base, Pt float_at);
 void elf_with_staff(Canvas& c, double x, double base);
 void santa_at_desk(Canvas& c, double x, double base);
 
-// A log cabin seen from the front: walls, snowy roof, lit window(s), door, chimney.
-void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows);
+// A log cabin seen from the front: walls, snowy roof, lit window(s), door, chimney. Santa's
+// own house has a wreath on the door and coloured lights along the eaves.
+void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows,
+           bool santas = false);
+// The tool shed: a lean-to of grey weathered boards, no window, its door padlocked.
+void tool_shed(Canvas& c, int x, int y, int w, int h);
+// The smokehouse: tall and narrow, boards blackened by smoke on a stone footing, a steep roof,
+// a big stone chimney outside the wall and no window; its door is barred with nailed boards.
+void smokehouse(Canvas& c, int x, int y, int w, int h);
 void smoke(Canvas& c, double x, double y, double height, uint32_t seed);
 void fish(Canvas& c, double x, double y, double len, bool smoked, bool facing_left);
 void flower(Canvas& c, int x, int y, Rgba petal);
 void star(Canvas& c, int x, int y, Rgba col, int size);
 
-// Wooden planks filling a rectangle (walls, floors, tables).
+// Wooden planks filling a rectangle (walls, floors, tables), shaded along `ramp`.
 void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
-            double lift = 0.0);
+            double lift = 0.0, const Ramp& ramp = ramps::wood);
 // Rough rock filling a rectangle (cave walls, fireplaces).
 void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift = 0.0);
 

@@ -1,0 +1,67 @@
+// The triangle rasteriser under glDrawArrays: one triangle at a time into an RGB565 buffer.
+//
+// Corners are snapped to 1/256 of a pixel and every coverage test is exact integer arithmetic on
+// that grid: a pixel is drawn when its centre lies inside the triangle, or on an edge that is a
+// top edge (horizontal, the triangle below it) or a left edge. Two triangles sharing an edge
+// thus share no pixel and leave none out, whichever way round either is given.
+#pragma once
+
+#include <cstdint>
+
+namespace gl {
+
+struct RasterVertex {
+  float x, y;     // buffer pixels, (0, 0) the top-left corner of the buffer
+  float s, t;     // texture coordinates (1.0 = one texture width or height)
+  float r, g, b;  // 0..1; values outside are clamped
+};
+
+struct RasterTarget {
+  uint16_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// A texture image with power-of-two sides; null pixels = untextured (white).
+struct RasterTexture {
+  const uint16_t* pixels = nullptr;
+  int log2_width = 0;
+  int log2_height = 0;
+};
+
+struct RasterState {
+  bool smooth = true;  // false: every pixel takes the colour of `provoking`
+  bool dither = false;
+};
+
+// Coordinates beyond this many pixels from the origin (or not finite) drop the triangle: the
+// edge tests then stay within 64-bit integers.
+constexpr float kGuardBand = 2097152.0f;  // 2^21
+
+constexpr int kSubpixelBits = 8;
+
+// A triangle made ready for coverage: corners on the subpixel grid, turned clockwise on the
+// screen, with each edge's fill-rule bias, and the rows it can touch within the target.
+struct TriangleSetup {
+  int64_t x[3], y[3];  // subpixel units
+  int64_t area2 = 0;   // twice the area, > 0
+  int64_t bias[3] = {};
+  int corner[3] = {0, 1, 2};  // which given corner each of x, y is
+  int first_row = 0;
+  int last_row = -1;  // empty when last_row < first_row
+  int width = 0;
+};
+
+// False when the triangle covers no pixel centre of a width x height target for certain
+// (no area, off the target, outside the guard band).
+bool setup_triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int width,
+                    int height, TriangleSetup& out);
+// The covered pixels x0 .. x1 - 1 of row y (within the target); false when there are none.
+bool row_span(const TriangleSetup& t, int y, int& x0, int& x1);
+
+// Draws one triangle. `provoking` (0..2) names the corner whose colour a flat triangle takes.
+void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                   int provoking);
+
+}  // namespace gl

@@ -1,0 +1,399 @@
+// Triangles drawn through glDrawArrays and read back pixel for pixel: coverage by the top-left
+// rule, colours at corners and centre, flat against smooth, textures, dithering, and calls the
+// subset refuses.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "gl_fixture.h"
+
+namespace {
+
+using gl_test::at;
+using gl_test::blue5;
+using gl_test::Corner;
+using gl_test::GlTest;
+using gl_test::green6;
+using gl_test::red5;
+
+TEST_F(GlTest, FourByFourQuadAsTwoTriangleFanCoversSixteenPixels) {
+  draw(GL_TRIANGLE_FAN, {at(1, 1), at(5, 1), at(5, 5), at(1, 5)});
+  EXPECT_EQ(covered(), 16);
+  for (int y = 1; y <= 4; ++y) {
+    for (int x = 1; x <= 4; ++x) EXPECT_EQ(px(x, y), 0xFFFF) << x << "," << y;
+  }
+}
+
+struct PartitionCase {
+  const char* name;
+  GLenum mode;
+  std::vector<Corner> corners;
+  std::vector<Corner> outline;  // the same region as one fan
+};
+
+std::vector<PartitionCase> partition_cases() {
+  std::vector<PartitionCase> cases;
+  // A fan of 176 thin triangles round a centre that is itself a pixel centre, so every triangle
+  // touches that pixel and exactly one may draw it.
+  {
+    PartitionCase c{"thin fan round a pixel centre", GL_TRIANGLE_FAN, {at(32.5f, 24.5f)}, {}};
+    for (int x = 8; x < 56; ++x) c.corners.push_back(at(static_cast<float>(x), 4));
+    for (int y = 4; y < 44; ++y) c.corners.push_back(at(56, static_cast<float>(y)));
+    for (int x = 56; x > 8; --x) c.corners.push_back(at(static_cast<float>(x), 44));
+    for (int y = 44; y >= 4; --y) c.corners.push_back(at(8, static_cast<float>(y)));
+    c.outline = {at(8, 4), at(56, 4), at(56, 44), at(8, 44)};
+    cases.push_back(c);
+  }
+  // A grid whose corners and diagonals run through pixel centres, cells split both ways.
+  {
+    PartitionCase c{"grid on pixel centres", GL_TRIANGLES, {}, {}};
+    const float x0 = 8.5f, y0 = 4.5f, w = 6, h = 5;
+    for (int j = 0; j < 7; ++j) {
+      for (int i = 0; i < 8; ++i) {
+        Corner a = at(x0 + i * w, y0 + j * h), b = at(x0 + (i + 1) * w, y0 + j * h);
+        Corner d = at(x0 + i * w, y0 + (j + 1) * h), e = at(x0 + (i + 1) * w, y0 + (j + 1) * h);
+        if ((i + j) % 2 == 0) {
+          c.corners.insert(c.corners.end(), {a, b, e, a, e, d});
+        } else {
+          c.corners.insert(c.corners.end(), {a, b, d, b, e, d});
+        }
+      }
+    }
+    c.outline = {at(x0, y0), at(x0 + 8 * w, y0), at(x0 + 8 * w, y0 + 7 * h), at(x0, y0 + 7 * h)};
+    cases.push_back(c);
+  }
+  // A strip of slivers between two slanted rows, corners off the pixel grid.
+  {
+    PartitionCase c{"strip of slivers", GL_TRIANGLE_STRIP, {}, {}};
+    const int n = 40;
+    for (int i = 0; i <= n; ++i) {
+      c.corners.push_back(at(3.3f + i * 1.37f, 2.25f + i * 0.1f));
+      c.corners.push_back(at(1.1f + i * 1.41f, 40.75f - i * 0.05f));
+    }
+    c.outline = {c.corners[0], c.corners[2 * n], c.corners[2 * n + 1], c.corners[1]};
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST_F(GlTest, SharedEdgesLeaveNoGapAndNoPixelDrawnTwice) {
+  for (const PartitionCase& c : partition_cases()) {
+    SCOPED_TRACE(c.name);
+    // Each triangle on its own into a cleared buffer: how many drew each pixel.
+    std::vector<int> counts(kW * kH, 0);
+    const size_t step = c.mode == GL_TRIANGLES ? 3 : 1;
+    for (size_t i = 0; i + 2 < c.corners.size(); i += step) {
+      const Corner& first = c.mode == GL_TRIANGLE_FAN ? c.corners[0] : c.corners[i];
+      clear();
+      draw(GL_TRIANGLES, {first, c.corners[i + 1], c.corners[i + 2]});
+      for (size_t p = 0; p < buffer_.size(); ++p) counts[p] += buffer_[p] != 0;
+    }
+    clear();
+    draw(GL_TRIANGLE_FAN, c.outline);
+    const std::vector<uint16_t> outline = buffer_;
+    clear();
+    draw(c.mode, c.corners);
+    int inside = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const size_t i = static_cast<size_t>(y * kW + x);
+        ASSERT_LE(counts[i], 1) << "drawn twice at " << x << "," << y;
+        ASSERT_EQ(counts[i] == 1, outline[i] != 0) << "gap or spill at " << x << "," << y;
+        ASSERT_EQ(buffer_[i] != 0, outline[i] != 0) << "whole primitive at " << x << "," << y;
+        inside += counts[i];
+      }
+    }
+    EXPECT_GT(inside, 500);
+  }
+}
+
+TEST_F(GlTest, OutlineOnIntegerCornersCoversTheExactRectangle) {
+  // Checks the reference the partition test leans on: pixels 8..55 x 4..43.
+  draw(GL_TRIANGLE_FAN, {at(8, 4), at(56, 4), at(56, 44), at(8, 44)});
+  EXPECT_EQ(covered(), 48 * 40);
+  EXPECT_NE(px(8, 4), 0);
+  EXPECT_NE(px(55, 43), 0);
+  EXPECT_EQ(px(56, 43), 0);
+  EXPECT_EQ(px(55, 44), 0);
+}
+
+TEST_F(GlTest, TriangleReachingPastTheBufferIsClippedToIt) {
+  draw(GL_TRIANGLES, {at(-1000, -1000), at(5000, -1000), at(-1000, 5000)});
+  EXPECT_EQ(covered(), kW * kH);
+}
+
+TEST_F(GlTest, CornersOutsideTheGuardBandOrNotFiniteDropTheTriangle) {
+  const float nan = std::nanf("");
+  const std::vector<std::vector<Corner>> cases = {
+      {at(0, 0), at(3e6f, 0), at(0, 40)},
+      {at(0, 0), at(40, 0), at(0, -3e6f)},
+      {at(0, 0), at(nan, 0), at(0, 40)},
+      {at(0, 0), at(40, 0), at(0, INFINITY)},
+  };
+  for (const auto& c : cases) {
+    clear();
+    draw(GL_TRIANGLES, c);
+    EXPECT_EQ(covered(), 0);
+  }
+}
+
+// Smooth shading: each sampled pixel carries the corners' colours weighted by the pixel
+// centre's barycentric coordinates, to within one RGB565 step.
+TEST_F(GlTest, SmoothColoursFollowTheCornersAtCornersAndCentre) {
+  const Corner a = at(0, 0, 1, 0, 0), b = at(60, 0, 0, 1, 0), c = at(0, 45, 0, 0, 1);
+  draw(GL_TRIANGLES, {a, b, c});
+  const int probes[][2] = {{0, 0}, {58, 0}, {0, 43}, {19, 14}, {10, 30}, {40, 5}};
+  for (const auto& p : probes) {
+    const double x = p[0] + 0.5, y = p[1] + 0.5;
+    const double wb = x / 60.0, wc = y / 45.0, wa = 1.0 - wb - wc;
+    ASSERT_GE(wa, 0.0);
+    const uint16_t v = px(p[0], p[1]);
+    EXPECT_NEAR(red5(v), wa * 31, 1.0) << p[0] << "," << p[1];
+    EXPECT_NEAR(green6(v), wb * 63, 1.0) << p[0] << "," << p[1];
+    EXPECT_NEAR(blue5(v), wc * 31, 1.0) << p[0] << "," << p[1];
+  }
+  // The centre is a true mixture, not one corner's colour.
+  const uint16_t centre = px(19, 14);
+  EXPECT_GT(red5(centre), 5);
+  EXPECT_GT(green6(centre), 10);
+  EXPECT_GT(blue5(centre), 5);
+}
+
+TEST_F(GlTest, FlatShadingTakesEachTrianglesLastCorner) {
+  // Two triangles of a fan: the first ends on green, the second on blue.
+  const std::vector<Corner> fan = {at(4, 4, 1, 0, 0), at(40, 4, 1, 1, 1), at(40, 40, 0, 1, 0),
+                                   at(4, 40, 0, 0, 1)};
+  glShadeModel(GL_FLAT);
+  draw(GL_TRIANGLE_FAN, fan);
+  EXPECT_EQ(px(35, 10), 0x07E0);  // first triangle (upper right)
+  EXPECT_EQ(px(10, 35), 0x001F);  // second (lower left)
+  for (uint16_t p : buffer_) EXPECT_TRUE(p == 0 || p == 0x07E0 || p == 0x001F) << p;
+
+  clear();
+  glShadeModel(GL_SMOOTH);
+  draw(GL_TRIANGLE_FAN, fan);
+  EXPECT_NE(px(35, 10), 0x07E0);
+  EXPECT_NE(px(10, 35), 0x001F);
+}
+
+TEST_F(GlTest, CurrentColourStandsInWithoutAColourArray) {
+  const std::vector<Corner> quad = {at(0, 0), at(8, 0), at(8, 8), at(0, 8)};
+  glColor4f(0, 1, 0, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, sizeof(Corner), &quad[0].x);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  EXPECT_EQ(px(3, 3), 0x07E0);
+  EXPECT_EQ(covered(), 64);
+}
+
+// A texture of four coloured quadrants (2 x 2 texels, row 0 at t = 0) on a 16 x 16 square.
+class GlTextureTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    const uint16_t texels[4] = {kRed, kGreen, kBlue, kWhite};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
+    ASSERT_EQ(glGetError(), GL_NO_ERROR);
+    glEnable(GL_TEXTURE_2D);
+  }
+  static std::vector<Corner> square(float x, float y, float side, float s1, float t1,
+                                    float shade = 1) {
+    return {{x, y, 0, 0, shade, shade, shade, 1},
+            {x + side, y, s1, 0, shade, shade, shade, 1},
+            {x + side, y + side, s1, t1, shade, shade, shade, 1},
+            {x, y + side, 0, t1, shade, shade, shade, 1}};
+  }
+  static constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
+  GLuint name_ = 0;
+};
+
+TEST_F(GlTextureTest, FourQuadrantsLandOnFourQuadrants) {
+  draw(GL_TRIANGLE_FAN, square(8, 8, 16, 1, 1), true);
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 24; ++x) {
+      const uint16_t want = y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite);
+      ASSERT_EQ(px(x, y), want) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(covered(), 256);
+}
+
+TEST_F(GlTextureTest, CoordinatesRepeatBeyondOneAndBelowZero) {
+  // s from 0 to 2 over 16 pixels: four columns of 4, red green red green.
+  draw(GL_TRIANGLE_FAN, square(0, 0, 16, 2, 1), true);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(px(x, 2), (x / 4) % 2 == 0 ? kRed : kGreen) << x;
+  clear();
+  // s from -1 to 0: the same texels as 0 to 1.
+  std::vector<Corner> shifted = square(0, 0, 16, 1, 1);
+  for (Corner& c : shifted) c.s -= 1;
+  draw(GL_TRIANGLE_FAN, shifted, true);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(px(x, 2), x < 8 ? kRed : kGreen) << x;
+}
+
+TEST_F(GlTextureTest, TextureTimesColour) {
+  draw(GL_TRIANGLE_FAN, square(0, 0, 16, 1, 1, 0.5f), true);
+  // Half of 31 is 15.5 and of 63 is 31.5: without dithering the nearest value, ties upwards.
+  EXPECT_EQ(px(2, 2), 16 << 11);
+  EXPECT_EQ(px(10, 2), 32 << 5);
+  EXPECT_EQ(px(12, 12), (16 << 11) | (32 << 5) | 16);
+}
+
+TEST_F(GlTextureTest, WithoutAnImageOrWithTexturingOffOnlyTheColourDraws) {
+  glDisable(GL_TEXTURE_2D);
+  draw(GL_TRIANGLE_FAN, square(0, 0, 16, 1, 1), true);
+  EXPECT_EQ(px(2, 2), kWhite);
+  clear();
+  glEnable(GL_TEXTURE_2D);
+  GLuint empty = 0;
+  glGenTextures(1, &empty);
+  glBindTexture(GL_TEXTURE_2D, empty);
+  draw(GL_TRIANGLE_FAN, square(0, 0, 16, 1, 1), true);
+  EXPECT_EQ(px(2, 2), kWhite);
+  // Deleting the bound texture leaves name 0 bound.
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glDeleteTextures(1, &name_);
+  EXPECT_EQ(gl::bound_texture(), 0u);
+}
+
+TEST_F(GlTextureTest, ImageFilledInPlaceIsSampled) {
+  uint16_t* image = gl::texture_image_rgb565(256, 256);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(GetUpperSize(image), 131072);
+  for (int i = 0; i < 256 * 256; ++i) ASSERT_EQ(image[i], 0) << i;
+  image[0] = kBlue;
+  image[255 * 256 + 255] = kGreen;
+  // One texel a pixel: the first row of the image lands on the first row of the square.
+  draw(GL_TRIANGLE_FAN, square(0, 0, 256, 1, 1), true);
+  EXPECT_EQ(px(0, 0), kBlue);
+  EXPECT_EQ(px(1, 0), 0);
+}
+
+// Dithering brings colours between two RGB565 values down to a 4 x 4 pattern of both whose mean
+// is the colour; RGB565 values themselves (texels times 1.0) come out unchanged.
+TEST_F(GlTest, DitherMixesNeighbouringLevelsAndKeepsExactOnes) {
+  glEnable(GL_DITHER);
+  draw(GL_TRIANGLE_FAN, {at(0, 0, 0.5f, 0.5f, 0.5f), at(16, 0, 0.5f, 0.5f, 0.5f),
+                         at(16, 16, 0.5f, 0.5f, 0.5f), at(0, 16, 0.5f, 0.5f, 0.5f)});
+  int red_sum = 0, green_sum = 0;
+  for (int y = 4; y < 8; ++y) {
+    for (int x = 4; x < 8; ++x) {
+      const uint16_t p = px(x, y);
+      ASSERT_TRUE(red5(p) == 15 || red5(p) == 16) << red5(p);
+      ASSERT_TRUE(green6(p) == 31 || green6(p) == 32) << green6(p);
+      red_sum += red5(p);
+      green_sum += green6(p);
+    }
+  }
+  EXPECT_EQ(red_sum, 248);    // 16 x 15.5
+  EXPECT_EQ(green_sum, 504);  // 16 x 31.5
+
+  std::vector<uint16_t> texels(16 * 16);
+  std::mt19937 random(7);
+  for (uint16_t& t : texels) t = static_cast<uint16_t>(random());
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
+  glEnable(GL_TEXTURE_2D);
+  clear();
+  std::vector<Corner> sq = {{0, 0, 0, 0, 1, 1, 1, 1},
+                            {16, 0, 1, 0, 1, 1, 1, 1},
+                            {16, 16, 1, 1, 1, 1, 1, 1},
+                            {0, 16, 0, 1, 1, 1, 1, 1}};
+  draw(GL_TRIANGLE_FAN, sq, true);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(px(x, y), texels[static_cast<size_t>(y * 16 + x)]);
+  }
+}
+
+TEST_F(GlTest, RefusedCallsRecordTheirErrorAndDrawNothing) {
+  const std::vector<Corner> tri = {at(0, 0), at(30, 0), at(0, 30)};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, sizeof(Corner), &tri[0].x);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    GLenum error;
+  };
+  const uint16_t texel = 0;
+  const std::vector<Case> cases = {
+      {"blending is not in the subset", [] { glEnable(0x0BE2); }, GL_INVALID_ENUM},
+      {"lines are not drawn", [] { glDrawArrays(0x0001, 0, 3); }, GL_INVALID_ENUM},
+      {"negative count", [] { glDrawArrays(GL_TRIANGLES, 0, -3); }, GL_INVALID_VALUE},
+      {"negative first", [] { glDrawArrays(GL_TRIANGLES, -1, 3); }, GL_INVALID_VALUE},
+      {"shade model", [] { glShadeModel(0x1234); }, GL_INVALID_ENUM},
+      {"vertex size 1", [] { glVertexPointer(1, GL_FLOAT, 0, nullptr); }, GL_INVALID_VALUE},
+      {"vertex doubles", [] { glVertexPointer(2, 0x140A, 0, nullptr); }, GL_INVALID_ENUM},
+      {"negative stride", [] { glColorPointer(4, GL_FLOAT, -4, nullptr); }, GL_INVALID_VALUE},
+      {"client array", [] { glEnableClientState(0x8075); }, GL_INVALID_ENUM},
+      {"texture side not a power of two",
+       [&] {
+         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 2, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, &texel);
+       },
+       GL_INVALID_VALUE},
+      {"texture side 2048",
+       [] {
+         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2048, 1, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                      nullptr);
+       },
+       GL_INVALID_VALUE},
+      {"texture format",
+       [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, &texel); },
+       GL_INVALID_ENUM},
+      {"direct image of side 0", [] { gl::texture_image_rgb565(0, 256); }, GL_INVALID_VALUE},
+      {"texture name past the table", [] { glBindTexture(GL_TEXTURE_2D, 70000); },
+       GL_INVALID_VALUE},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_EQ(glGetError(), c.error) << c.what;
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  EXPECT_EQ(covered(), 0);
+  EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
+  EXPECT_EQ(glIsEnabled(GL_DITHER), GL_FALSE);  // the fixture turns it off
+}
+
+TEST_F(GlTest, FewerThanThreeCornersOrNoVertexArrayDrawNothing) {
+  const std::vector<Corner> tri = {at(0, 0), at(30, 0), at(0, 30)};
+  draw(GL_TRIANGLE_FAN, {tri[0], tri[1]});
+  glColorPointer(4, GL_FLOAT, sizeof(Corner), &tri[0].r);
+  glDrawArrays(GL_TRIANGLES, 0, 3);  // vertex array off
+  EXPECT_EQ(covered(), 0);
+  EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(GlTest, OnlyWhatFollowsFirstIsDrawnAndUnsignedByteColoursWork) {
+  struct Packed {
+    float x, y;
+    uint8_t rgba[4];
+  };
+  const Packed corners[] = {{100, 100, {0, 0, 0, 0}},
+                            {0, 0, {255, 0, 0, 255}},
+                            {8, 0, {255, 0, 0, 255}},
+                            {8, 8, {255, 0, 0, 255}},
+                            {0, 8, {255, 0, 0, 255}}};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, sizeof(Packed), &corners[0].x);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Packed), corners[0].rgba);
+  glDrawArrays(GL_TRIANGLE_FAN, 1, 4);
+  EXPECT_EQ(covered(), 64);
+  EXPECT_EQ(px(4, 4), 0xF800);
+}
+
+TEST_F(GlTest, ColourBufferCanMove) {
+  std::vector<uint16_t> other(kW * kH, 0);
+  gl::set_colour_buffer(context_, other.data());
+  draw(GL_TRIANGLE_FAN, {at(0, 0), at(4, 0), at(4, 4), at(0, 4)});
+  EXPECT_EQ(covered(), 0);
+  EXPECT_EQ(other[0], 0xFFFF);
+}
+
+}  // namespace
