@@ -18,6 +18,7 @@
 #include "hw/board.h"
 #include "hw/emulated_board.h"
 #include "runtime/engine.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ std::string current_folder() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer)) return buffer;
   return std::string();
+}
+
+std::string g_program_name = "quorvex";
+
+// The window plays through the real audio device; without one the game goes on silent.
+void say_no_sound(const char* reason) {
+  std::fprintf(stderr, "%s: no sound (%s); playing on without it\n", g_program_name.c_str(),
+               reason);
 }
 
 std::string program_name(const char* argv0) {
@@ -69,6 +78,8 @@ int main(int argc, char** argv) {
   auto board = std::make_unique<hw::EmulatedBoard>(board_options);
 
   if (options.headless) {
+    // SDL's silent driver: a run without a window needs no sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     g_frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
     board->set_frontend(g_frontend);
   } else {
@@ -94,6 +105,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     board->set_frontend(window);
+    g_program_name = name;
+    set_sound_unavailable_notice(say_no_sound);
   }
   hw::install_board(std::move(board));
 

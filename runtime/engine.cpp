@@ -161,14 +161,12 @@ void engine_start(const char* name) {
   g_app_name = name;
   // 4. input device: Gp2xInput created in its initial state by input/ (not yet opened)
   e.input = new Gp2xInput();
-  // 5. sound device (opens the mixer)
-  e.sound = new SoundDevice();
-  // 6. sound-slot table: 256 empty slots
-  e.sound_slots = new SoundSlotTable();
+  // 5. sound device (opens the mixer), 6. sound-slot table: 256 empty slots (sound/)
+  sound_start();
   // 7. network object, closed
   e.net = new NetConnection();
   // 8. 3D object store, bound to the renderer
-  e.store3d = new ObjectStore3D(e.renderer);
+  create_store3d(e.renderer);
   // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
   seed_random_generator_at_start();
   // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
@@ -221,15 +219,10 @@ void engine_shutdown() {
   // 1.
   std::puts("shutdown");
   std::fflush(stdout);
-  // 2. music piece
-  if (e.music) {
-    e.music->release();
-    delete e.music;
-    e.music = nullptr;
-  }
+  // 2. music piece: freed before anything else goes (sound/)
+  sound_free_music();
   // The 3D store draws through the renderer, so it goes before the renderer does.
-  delete e.store3d;
-  e.store3d = nullptr;
+  release_store3d();
   // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
   delete e.renderer;
   e.renderer = nullptr;
@@ -239,18 +232,9 @@ void engine_shutdown() {
     delete e.input;
     e.input = nullptr;
   }
-  // 5. sound slots, each sound freed from slot 255 down to 0, then the table
-  if (e.sound_slots) {
-    e.sound_slots->release_all();
-    delete e.sound_slots;
-    e.sound_slots = nullptr;
-  }
-  // 6. sound device: the mixer closes
-  if (e.sound) {
-    e.sound->close();
-    delete e.sound;
-    e.sound = nullptr;
-  }
+  // 5. sound slots, each sound freed from slot 255 down to 0, then the table; 6. sound device:
+  //    the mixer closes (sound/)
+  sound_shutdown();
   // 7. network object: receiving thread stopped, sockets closed
   if (e.net) {
     e.net->close();

@@ -9,14 +9,10 @@
 
 class RtString;
 
-class OpenGLRainbows;   // render/: the renderer object
-class Gp2xInput;        // input/: the input device
-class SoundDevice;      // sound/: the mixer's owner
-struct SoundSlotTable;  // sound/: the 256 sound slots
-struct MusicHandle;     // sound/: the loaded music piece
-class NetConnection;    // net/: the network object (created closed)
-class ObjectStore3D;    // mesh/: the 3D object store
-struct MediaArchive;    // files/: a media-archive handle
+class OpenGLRainbows;  // render/: the renderer object
+class Gp2xInput;       // input/: the input device
+class NetConnection;   // net/: the network object (created closed)
+struct MediaArchive;   // files/: a media-archive handle
 
 struct StartSettings {
   int32_t screen_width = 0;
@@ -52,11 +48,7 @@ struct Engine {
 
   OpenGLRainbows* renderer = nullptr;
   Gp2xInput* input = nullptr;
-  SoundDevice* sound = nullptr;
-  SoundSlotTable* sound_slots = nullptr;
-  MusicHandle* music = nullptr;
   NetConnection* net = nullptr;
-  ObjectStore3D* store3d = nullptr;
   MediaArchive* spare_archive = nullptr;
   MediaArchive* archive = nullptr;
 };

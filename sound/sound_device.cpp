@@ -1,26 +1,82 @@
-// Lifecycle of the sound device, its slot table and the music handle. The mixer itself is not
-// opened yet: the device is created open and closed at shutdown so that the engine's start and
-// release order already holds when sound playback arrives.
+// The sound device and the lifetime of the process-wide sound objects.
+//
+// The device starts SDL's audio subsystem itself and stops it again, so a device made after an
+// earlier one was closed reads the audio driver settings (SDL_AUDIODRIVER and the driver's own
+// variables) afresh.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include "sound/sound.h"
 
-SoundDevice::SoundDevice() : open_(true) {}
+namespace {
+
+SoundObjects g_sound;
+SoundUnavailableNotice g_unavailable_notice = nullptr;
+
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 256;
+constexpr int kStartMusicVolume = 64;
+
+void tell_unavailable() {
+  if (g_unavailable_notice) g_unavailable_notice(SDL_GetError());
+}
+
+}  // namespace
+
+SoundDevice::SoundDevice() {
+  // A sound whose data runs short of what its header claims is damaged: its slot stays empty
+  // rather than holding a sound cut off somewhere. SDL_WAVE_TRUNCATION in the environment
+  // still has the last word.
+  SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_DEFAULT);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tell_unavailable();
+    return;
+  }
+  audio_subsystem_ = true;
+  if (Mix_OpenAudio(kFrequency, AUDIO_S16LSB, kOutputChannels, kBufferFrames) != 0) {
+    tell_unavailable();
+    return;
+  }
+  open_ = true;
+  Mix_Volume(-1, MIX_MAX_VOLUME);
+  Mix_VolumeMusic(kStartMusicVolume);
+}
 
 SoundDevice::~SoundDevice() {
-  close();
+  if (open_) Mix_CloseAudio();
+  if (audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SoundDevice::close() {
-  open_ = false;
+SoundObjects& sound_objects() {
+  return g_sound;
 }
 
-void SoundSlot::release() {
-  chunk = nullptr;
+bool sound_device_open() {
+  return g_sound.device != nullptr && g_sound.device->is_open();
 }
 
-void SoundSlotTable::release_all() {
-  for (int i = kSlots - 1; i >= 0; --i) slots[i].release();
+void set_sound_unavailable_notice(SoundUnavailableNotice notice) {
+  g_unavailable_notice = notice;
 }
 
-void MusicHandle::release() {
-  music = nullptr;
+void sound_start() {
+  if (g_sound.device == nullptr) g_sound.device = new SoundDevice();
+  if (g_sound.slots == nullptr) g_sound.slots = new SoundSlotTable();
+}
+
+void sound_free_music() {
+  if (g_sound.music == nullptr) return;
+  Mix_FreeMusic(g_sound.music);
+  g_sound.music = nullptr;
+}
+
+// The slots free their sounds while the mixer is still open; only then may it close.
+void sound_shutdown() {
+  delete g_sound.slots;
+  g_sound.slots = nullptr;
+  // Music loaded after the shutdown's first step would otherwise outlive the mixer.
+  sound_free_music();
+  delete g_sound.device;
+  g_sound.device = nullptr;
 }

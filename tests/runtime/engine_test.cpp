@@ -186,20 +186,18 @@ TEST(CommandLine, EveryArgumentFollowedByOneBlank) {
 
 TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   Engine& e = engine();
-  e.sound = new SoundDevice();
-  e.sound_slots = new SoundSlotTable();
-  e.music = new MusicHandle();
+  sound_start();
   e.net = new NetConnection();
-  e.store3d = new ObjectStore3D(nullptr);
+  create_store3d(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
   engine_shutdown();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "shutdown\nshutdown\n");
-  EXPECT_EQ(e.sound, nullptr);
-  EXPECT_EQ(e.sound_slots, nullptr);
-  EXPECT_EQ(e.music, nullptr);
+  EXPECT_EQ(sound_objects().device, nullptr);
+  EXPECT_EQ(sound_objects().slots, nullptr);
+  EXPECT_EQ(sound_objects().music, nullptr);
   EXPECT_EQ(e.net, nullptr);
-  EXPECT_EQ(e.store3d, nullptr);
+  EXPECT_EQ(store3d(), nullptr);
 }
 
 TEST(EngineErrors, SetRuntimeErrorCopiesTheCurrentLine) {

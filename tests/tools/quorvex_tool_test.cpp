@@ -15,31 +15,17 @@
 
 #include "files/files.h"
 #include "files/files_test_support.h"
+#include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-Bytes read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string tool_path() {
-  const char* dir = std::getenv("QUORVEX_BIN_DIR");
-  return std::string(dir && *dir ? dir : QUORVEX_BIN_DIR) + "/quorvex-tool";
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using tool_test::Bytes;
+using tool_test::read_bytes;
+using tool_test::run_tool;
+using tool_test::tool_path;
+using tool_test::ToolRun;
+using tool_test::write_text;
 
 class QuorvexTool : public testing::Test {
  protected:
@@ -57,34 +43,7 @@ class QuorvexTool : public testing::Test {
   }
 
   // Runs the tool in the test folder with `args`; captures both output streams.
-  ToolRun run(const std::vector<std::string>& args) {
-    const fs::path out = dir_ / ".stdout";
-    const fs::path err = dir_ / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      freopen(out.c_str(), "wb", stdout);
-      freopen(err.c_str(), "wb", stderr);
-      std::vector<char*> argv;
-      const std::string tool = tool_path();
-      argv.push_back(const_cast<char*>(tool.c_str()));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
-      _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ToolRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    const Bytes o = read_bytes(out);
-    const Bytes e = read_bytes(err);
-    r.out.assign(o.begin(), o.end());
-    r.err.assign(e.begin(), e.end());
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
+  ToolRun run(const std::vector<std::string>& args) { return run_tool(dir_, args); }
 
   fs::path dir_;
 };

@@ -2,6 +2,8 @@
 // one Subcommand record per subcommand; main.cpp lists them in its dispatch table.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,13 @@ int usage_error(const Subcommand& command, const std::string& message);
 // Prints the subcommand's usage line and help text on standard output.
 void print_help(const Subcommand& command);
 
+// The text of errno, for messages.
+std::string error_text();
+// Writes `bytes` to `path` through a temporary file in the same folder and a rename; on failure
+// `error` says why and nothing is left behind.
+bool write_file_atomically(const std::string& path, const uint8_t* bytes, size_t count,
+                           std::string& error);
+
 // A new family (say picture.cpp) defines its `const Subcommand picture_command = {...}`, declares
 // it below, and adds `&tool::picture_command` to the table in main.cpp.
 
@@ -39,5 +48,8 @@ extern const Subcommand verify_command;
 
 // picture.cpp
 extern const Subcommand picture_command;
+
+// mesh_command.cpp
+extern const Subcommand mesh_command;
 
 }  // namespace tool

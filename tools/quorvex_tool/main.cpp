@@ -18,6 +18,7 @@ const tool::Subcommand* const kSubcommands[] = {
     &tool::extract_command,
     &tool::verify_command,
     &tool::picture_command,
+    &tool::mesh_command,
 };
 // clang-format on
 

@@ -1,0 +1,297 @@
+// The sound and music commands on the real mixer over SDL's silent audio driver: channel
+// handles and busy channels, slots loaded, refused and emptied, sounds out of the media archive,
+// damaged files, music volumes and messages, and a mixer that could not be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "files/files.h"
+#include "files/files_test_support.h"
+#include "runtime/engine.h"
+#include "sound_test_support.h"
+
+namespace {
+
+using namespace sound_test;
+
+// A private working folder (with its SD folder), the silent driver and a started sound device.
+class SoundCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = std::make_unique<files_test::WorkFolder>();
+    driver_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
+    sound_start();
+    ASSERT_NE(sound_objects().device, nullptr);
+    ASSERT_TRUE(sound_objects().device->is_open()) << SDL_GetError();
+    Square short_wave;
+    short_wave.frames = 4410;  // 0.1 s
+    write_file("short.wav", wav_bytes(short_wave));
+    Square long_wave;
+    long_wave.frames = 44100 * 30;  // outlasts any test: stopped or freed, never finished
+    write_file("long.wav", wav_bytes(long_wave));
+  }
+  void TearDown() override {
+    sound_free_music();
+    sound_shutdown();
+    release_media_archive(engine().archive);
+    driver_.reset();
+    work_.reset();
+  }
+
+  static SoundSlot& slot(int n) { return sound_objects().slots->slots[n]; }
+  static int chunk_volume(int n) { return Mix_VolumeChunk(slot(n).chunk, -1); }
+
+  std::unique_ptr<files_test::WorkFolder> work_;
+  std::unique_ptr<ScopedEnv> driver_;
+};
+
+TEST_F(SoundCommands, HandlesNameChannelAndSlotWhileTheSoundPlays) {
+  SOUNDLOAD("long.wav", 0, 0);
+  SOUNDLOAD("short.wav", 3, 0);
+  ASSERT_FALSE(slot(3).empty());
+  // Channels 0 and 1 busy: slot 3 starts on channel 2.
+  EXPECT_EQ(SOUNDPLAY(0, 0, 1), 0);
+  EXPECT_EQ(SOUNDPLAY(0, 0, 1), 1);
+  const Number handle = SOUNDPLAY(3, 0.7, 1);
+  EXPECT_EQ(handle, 770);
+  EXPECT_EQ(SOUNDBUSY(handle), 1);
+  EXPECT_EQ(SOUNDBUSY(2), 1);  // the slot part is not consulted
+  EXPECT_TRUE(wait_until([&] { return SOUNDBUSY(handle) == 0; }));
+  EXPECT_EQ(SOUNDBUSY(0), 1);
+  EXPECT_EQ(SOUNDBUSY(-5), 0);
+  // A channel part of 8 or more names no mixing channel, even while all eight play.
+  for (int i = 0; i < 6; ++i) SOUNDPLAY(0, 0, 1);
+  EXPECT_EQ(SOUNDBUSY(8), 0);
+  EXPECT_EQ(SOUNDBUSY(255), 0);
+  EXPECT_EQ(SOUNDBUSY(256 + 200), 0);
+  EXPECT_EQ(SOUNDBUSY(1e12), 0);
+}
+
+TEST_F(SoundCommands, NinthPlayWithEightBusyChannelsGivesMinusOne) {
+  SOUNDLOAD("long.wav", 1, 0);
+  for (int channel = 0; channel < kMixingChannels; ++channel) {
+    EXPECT_EQ(SOUNDPLAY(1, 0, 1), channel + 256);
+  }
+  EXPECT_EQ(SOUNDPLAY(1, 0, 1), -1);
+  for (int channel = 0; channel < kMixingChannels; ++channel)
+    EXPECT_EQ(SOUNDBUSY(channel + 256), 1);
+  SOUNDSTOPALL();
+  for (int channel = 0; channel < kMixingChannels; ++channel)
+    EXPECT_EQ(SOUNDBUSY(channel + 256), 0);
+  EXPECT_EQ(SOUNDPLAY(1, 0, 1), 256);
+}
+
+TEST_F(SoundCommands, SlotsAboveTheRangeMeanSlot127AndNegativeOnesAreRefused) {
+  SOUNDLOAD("long.wav", 200, 0);
+  EXPECT_FALSE(slot(127).empty());
+  for (int n = 128; n < SoundSlotTable::kSlots; ++n) EXPECT_TRUE(slot(n).empty()) << n;
+  EXPECT_EQ(SOUNDPLAY(200, 0, 1), 0 + 32512);
+  EXPECT_EQ(SOUNDPLAY(127, 0, 1), 1 + 32512);
+  EXPECT_EQ(SOUNDBUSY(32512 + 1), 1);
+
+  SOUNDLOAD("long.wav", 0, 0);
+  SOUNDLOAD("missing.wav", -1, 0);  // refused: slot 0 keeps its sound
+  EXPECT_FALSE(slot(0).empty());
+  EXPECT_EQ(SOUNDPLAY(-1, 0, 1), -1);
+  EXPECT_EQ(SOUNDPLAY(-kMixingChannels * 256.0, 0, 1), -1);
+  EXPECT_EQ(SOUNDBUSY(2), 0);  // nothing started on the next channel
+}
+
+TEST_F(SoundCommands, PlayVolumeBecomesTheSoundsOwnVolume) {
+  SOUNDLOAD("short.wav", 4, 0);
+  const struct {
+    double volume;
+    int chunk;
+  } cases[] = {{0.5, 64},
+               {2, 128},
+               {-1, 0},
+               {0.01, 1},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {std::numeric_limits<double>::infinity(), 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SOUNDPLAY(4, 0, c.volume), 1024) << c.volume;
+    EXPECT_EQ(chunk_volume(4), c.chunk) << c.volume;
+    SOUNDSTOPALL();
+  }
+}
+
+TEST_F(SoundCommands, LoadingReplacesTheOldSoundAndAMissingFileEmptiesTheSlot) {
+  SOUNDLOAD("short.wav", 5, 0);
+  const Mix_Chunk* first = slot(5).chunk;
+  ASSERT_NE(first, nullptr);
+  SOUNDLOAD("SHORT.WAV", 5, 0);  // found in another letter case
+  EXPECT_FALSE(slot(5).empty());
+  SOUNDLOAD("missing.wav", 5, 0);
+  EXPECT_TRUE(slot(5).empty());
+  EXPECT_EQ(SOUNDPLAY(5, 0, 1), -1);
+  EXPECT_EQ(SOUNDBUSY(0), 0);
+  SOUNDLOAD("", 5, 0);
+  EXPECT_TRUE(slot(5).empty());
+}
+
+// The member is unpacked into the SD folder; the path found never lands in the caller's text.
+TEST_F(SoundCommands, SoundsComeOutOfTheMediaArchiveAndTheNameStaysAsItWas) {
+  std::vector<media_archive::PackInput> inputs = {{"BOOM.WAV", read_file("short.wav")}};
+  Bytes archive;
+  std::string error;
+  ASSERT_TRUE(media_archive::pack(inputs, false, archive, error)) << error;
+  write_file("sounds.sbx", archive);
+  engine().archive = create_media_archive();
+  set_media_archive(*engine().archive, "sounds.sbx");
+
+  RtString name("sfx/boom.wav");
+  const std::string before(name.c_str());
+  SOUNDLOAD(name, 6, 0);
+  EXPECT_FALSE(slot(6).empty());
+  EXPECT_EQ(std::string(name.c_str()), before);
+  EXPECT_EQ(name.length(), before.size());
+  EXPECT_EQ(SOUNDPLAY(6, 0, 1), 6 * 256);
+}
+
+// Damaged files are refused whole: the slot is empty (its old sound freed), nothing crashes,
+// nothing leaks (checked by the sanitizer build).
+TEST_F(SoundCommands, DamagedFilesLeaveTheSlotEmpty) {
+  Square wave;
+  wave.frames = 1000;
+  const Bytes good = wav_bytes(wave);
+  Bytes noise(5000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 16);
+  }
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"data cut in half", Bytes(good.begin(), good.begin() + good.size() / 2)},
+      {"cut inside the format chunk", Bytes(good.begin(), good.begin() + 30)},
+      {"only the RIFF tag", Bytes(good.begin(), good.begin() + 4)},
+      {"data chunk claiming 2 GiB", wav_bytes(wave, 0x7fffffff)},
+      {"data chunk claiming 4 GiB", wav_bytes(wave, 0xffffffff)},
+      {"random bytes", noise},
+      {"empty file", Bytes()},
+  };
+  for (const auto& c : cases) {
+    write_file("damaged.wav", c.bytes);
+    SOUNDLOAD("short.wav", 7, 0);
+    ASSERT_FALSE(slot(7).empty());
+    SOUNDLOAD("damaged.wav", 7, 0);
+    EXPECT_TRUE(slot(7).empty()) << c.what;
+    EXPECT_EQ(SOUNDPLAY(7, 0, 1), -1) << c.what;
+  }
+}
+
+TEST_F(SoundCommands, MusicLevelAndPlaymusicVolumes) {
+  Square wave;
+  write_file("tune.wav", wav_bytes(wave));
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);  // the device's start value
+  const struct {
+    double volume;
+    int after;
+  } cases[] = {{0.5, 64},   {3, 128},   {-1, 128},
+               {-0.005, 0}, {0.25, 32}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto& c : cases) {
+    MUSICLEVEL(c.volume);
+    EXPECT_EQ(Mix_VolumeMusic(-1), c.after) << c.volume;
+  }
+  // Starting music resets the volume to full, over MUSICLEVEL's 0.25.
+  MUSICLEVEL(0.25);
+  ::testing::internal::CaptureStdout();
+  PLAYMUSIC("tune.wav");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(sound_objects().music, nullptr);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+  MUSICSTOP();
+  EXPECT_EQ(sound_objects().music, nullptr);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  MUSICSTOP();  // nothing left to stop
+}
+
+TEST_F(SoundCommands, PlaymusicOfAFileThatDoesNotLoadStopsTheOldMusicAndSaysWhy) {
+  Square wave;
+  write_file("tune.wav", wav_bytes(wave));
+  write_file("Tune.WAV", wav_bytes(wave));
+  PLAYMUSIC("tune.wav");
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  MUSICLEVEL(0.5);
+  const struct {
+    const char* name;
+  } cases[] = {{"missing.ogg"}, {"TUNE.wav"}};  // the exact name only: no letter-case search
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    PLAYMUSIC(c.name);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("PLAYMUSIC:\n", 0), 0u) << out;
+    EXPECT_GT(out.size(), std::string("PLAYMUSIC:\n\n").size()) << "the mixer's reason: " << out;
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(sound_objects().music, nullptr);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+  }
+}
+
+TEST_F(SoundCommands, MoviesAreNotAvailable) {
+  ::testing::internal::CaptureStdout();
+  PLAYMOVIE("intro.avi");
+  LOOPMOVIE("intro.avi");
+  EXPECT_EQ(MOVIEBUSY(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "PLAYMOVIE + LOOPMOVIE only on Win32\nPLAYMOVIE + LOOPMOVIE only on Win32\n"
+            "PLAYMOVIE + LOOPMOVIE only on Win32\n");
+}
+
+std::string g_notice;
+int g_notices = 0;
+void record_notice(const char* reason) {
+  g_notice = reason;
+  ++g_notices;
+}
+
+// No audio device: the engine runs on silently. Sounds do not load, plays give -1, music says
+// why it did not load, and a front-end hears the mixer's reason once.
+TEST(SoundWithoutADevice, EverythingRunsOnSilently) {
+  files_test::WorkFolder work;
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  write_file("short.wav", wav_bytes(Square{}));
+  set_sound_unavailable_notice(record_notice);
+  ::testing::internal::CaptureStdout();
+  sound_start();
+  set_sound_unavailable_notice(nullptr);
+  ASSERT_NE(sound_objects().device, nullptr);
+  EXPECT_FALSE(sound_objects().device->is_open());
+  EXPECT_EQ(g_notices, 1);
+  EXPECT_FALSE(g_notice.empty());
+
+  SOUNDLOAD("short.wav", 0, 0);
+  EXPECT_TRUE(sound_objects().slots->slots[0].empty());
+  EXPECT_EQ(SOUNDPLAY(0, 0, 1), -1);
+  EXPECT_EQ(SOUNDBUSY(0), 0);
+  SOUNDSTOPALL();
+  MUSICLEVEL(0.5);
+  PLAYMUSIC("short.wav");
+  MUSICSTOP();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("PLAYMUSIC:\n", 0), 0u) << out;
+  EXPECT_EQ(sound_objects().music, nullptr);
+  sound_shutdown();
+  EXPECT_EQ(sound_objects().device, nullptr);
+  EXPECT_EQ(g_notices, 1);
+}
+
+// Commands before the engine start (or after the shutdown) find no slots and do nothing.
+TEST(SoundBeforeTheStart, CommandsDoNothing) {
+  ASSERT_EQ(sound_objects().slots, nullptr);
+  SOUNDLOAD("short.wav", 0, 0);
+  EXPECT_EQ(SOUNDPLAY(0, 0, 1), -1);
+  EXPECT_EQ(SOUNDBUSY(0), 0);
+  SOUNDSTOPALL();
+  sound_shutdown();
+}
+
+}  // namespace
