@@ -4,11 +4,13 @@ ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-arm
 ARM_CONSOLE_BUILD ?= build-arm-gp2x
 ARM_SYSROOT ?= $(abspath $(ARM_BUILD))/sysroot
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all build test asan bench run deps clean format arm-deps arm-build arm-test arm-console
+.PHONY: all build test asan bench fuzz run deps clean format arm-deps arm-build arm-test arm-console
 
 all: build
 
@@ -70,11 +72,16 @@ arm-test: arm-build arm-console
 	  ctest --output-on-failure -j $(JOBS) $(if $(ARM_TESTS),-R '$(ARM_TESTS)') \
 	  $(if $(ARM_SKIP),-E '$(ARM_SKIP)')
 
+# Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
+# folder the ordinary build makes; stops at the first finding with its input.
+fuzz: build
+	FUZZ_BUILD=$(FUZZ_BUILD) BUILD=$(BUILD) FUZZ_JOBS=$(JOBS) bash scripts/run-fuzzers $(FUZZ_SECONDS)
+
 run: build
 	@bash scripts/run-game $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

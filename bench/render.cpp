@@ -27,7 +27,7 @@ OpenGLRainbows& bench_renderer() {
     options.clock = hw::ClockMode::Virtual;
     hw::install_board(std::make_unique<hw::EmulatedBoard>(options));
     auto* made = new OpenGLRainbows();
-    engine().renderer = made;
+    set_renderer(made);
     made->renderer_setup(kScreenW, kScreenH, 0, 60, 0, true);
     RgbaImage image;
     image.resize(kSprite, kSprite);

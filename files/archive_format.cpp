@@ -15,7 +15,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "files/files.h"
@@ -28,6 +30,9 @@ namespace {
 // incompressible input), with the 4-byte length in front.
 constexpr int64_t kMaxPackedSize =
     4 + static_cast<int64_t>(kMaxUnpackedSize) + kMaxUnpackedSize / 16 + 64 + 3;
+
+// What the output buffer of an unpack starts with before the stream proves it needs more.
+constexpr size_t kFirstOutputRoom = 256 * 1024;
 
 bool lzo_ready() {
   static const bool ready = lzo_init() == LZO_E_OK;
@@ -64,6 +69,12 @@ bool same_name_ignoring_case(const std::string& a, const std::string& b) {
   return files_detail::equal_ignoring_case(a.data(), a.size(), b.data(), b.size());
 }
 
+std::string folded_name(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(files_detail::fold_case(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::string sought_name(const std::string& requested) {
   const size_t cut = requested.find_last_of("/\\");
   return cut == std::string::npos ? requested : requested.substr(cut + 1);
@@ -85,6 +96,8 @@ const char* describe(UnpackStatus status) {
       return "LZO stream is damaged";
     case UnpackStatus::wrong_length:
       return "member does not unpack to its stated length";
+    case UnpackStatus::no_memory:
+      return "not enough memory to unpack the member";
   }
   return "unknown";
 }
@@ -152,6 +165,10 @@ UnpackStatus Reader::stated_length(const Entry& entry, uint32_t& length) {
   return UnpackStatus::ok;
 }
 
+// The stated length is only a claim: the output buffer starts small and grows (by four each
+// time, the stream unpacked again) only while the stream goes on producing bytes, so a damaged
+// member costs memory in proportion to what it really unpacks to, not to what it claims. A
+// member whose memory cannot be had is refused like a damaged one.
 UnpackStatus Reader::unpack(const Entry& entry, std::vector<uint8_t>& out) {
   out.clear();
   uint32_t length = 0;
@@ -160,29 +177,44 @@ UnpackStatus Reader::unpack(const Entry& entry, std::vector<uint8_t>& out) {
   if (length > kMaxUnpackedSize || entry.size > kMaxPackedSize) return UnpackStatus::too_large;
   if (!lzo_ready()) return UnpackStatus::damaged_stream;
 
-  std::vector<uint8_t> packed(static_cast<size_t>(entry.size));
-  if (!read_at(file_, entry.start, packed.data(), packed.size())) return UnpackStatus::read_failed;
-  // One spare byte, so that an empty member still has a buffer to point at.
-  out.resize(static_cast<size_t>(length) + 1);
-  lzo_uint unpacked = length;
-  const int result =
-      lzo1x_decompress_safe(packed.data() + 4, packed.size() - 4, out.data(), &unpacked, nullptr);
-  if (result != LZO_E_OK) {
+  try {
+    std::vector<uint8_t> packed(static_cast<size_t>(entry.size));
+    if (!read_at(file_, entry.start, packed.data(), packed.size()))
+      return UnpackStatus::read_failed;
+    // One spare byte, so that an empty member still has a buffer to point at.
+    size_t room = std::min<size_t>(length, kFirstOutputRoom) + 1;
+    for (;;) {
+      out.resize(room);
+      lzo_uint unpacked = room - 1;
+      const int result = lzo1x_decompress_safe(packed.data() + 4, packed.size() - 4, out.data(),
+                                               &unpacked, nullptr);
+      if (result == LZO_E_OUTPUT_OVERRUN && room - 1 < length) {
+        room = std::min<size_t>(static_cast<size_t>(length), (room - 1) * 4) + 1;
+        continue;
+      }
+      if (result != LZO_E_OK) {
+        out.clear();
+        return result == LZO_E_OUTPUT_OVERRUN ? UnpackStatus::wrong_length
+                                              : UnpackStatus::damaged_stream;
+      }
+      if (unpacked != length) {
+        out.clear();
+        return UnpackStatus::wrong_length;
+      }
+      out.resize(length);
+      return UnpackStatus::ok;
+    }
+  } catch (const std::bad_alloc&) {
     out.clear();
-    return result == LZO_E_OUTPUT_OVERRUN ? UnpackStatus::wrong_length
-                                          : UnpackStatus::damaged_stream;
+    out.shrink_to_fit();
+    return UnpackStatus::no_memory;
   }
-  if (unpacked != length) {
-    out.clear();
-    return UnpackStatus::wrong_length;
-  }
-  out.resize(length);
-  return UnpackStatus::ok;
 }
 
 bool pack(const std::vector<PackInput>& inputs, bool from_end, std::vector<uint8_t>& out,
           std::string& error) {
   out.clear();
+  std::unordered_map<std::string, size_t> first_of_name;  // folded name -> its first input
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i].name;
     if (name.size() > kMaxNameLength) {
@@ -193,12 +225,11 @@ bool pack(const std::vector<PackInput>& inputs, bool from_end, std::vector<uint8
       error = "member name is not a plain file name: '" + name + "'";
       return false;
     }
-    for (size_t j = 0; j < i; ++j) {
-      if (same_name_ignoring_case(inputs[j].name, name)) {
-        error = "duplicate member name (letter case ignored): '" + inputs[j].name + "' and '" +
-                name + "'";
-        return false;
-      }
+    const auto [earlier, fresh] = first_of_name.emplace(folded_name(name), i);
+    if (!fresh) {
+      error = "duplicate member name (letter case ignored): '" + inputs[earlier->second].name +
+              "' and '" + name + "'";
+      return false;
     }
     if (inputs[i].data.size() > kMaxUnpackedSize) {
       error = "file is larger than 64 MiB: " + name;

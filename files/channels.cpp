@@ -13,15 +13,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "files/files.h"
-#include "runtime/engine.h"
+#include "runtime/error.h"
 
 namespace {
 
-constexpr int kErrorFile = 3;
-constexpr int kErrorChannel = 7;
 constexpr uint32_t kLineLimit = 1024;
 constexpr uint32_t kLinePiece = 64;
 
@@ -41,13 +40,13 @@ ChannelTable& table() {
 // The channel check every command but CHANNELATEND makes first. The comparison is made on the
 // Number itself: -0.5 is refused although it would truncate to 0.
 OpenFile& checked_channel(Number channel) {
-  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorChannel);
+  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorResource);
   return table().entries[to_signed(channel)];
 }
 
 OpenFile& open_channel(Number channel) {
   OpenFile& entry = checked_channel(channel);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
   return entry;
 }
 
@@ -59,21 +58,39 @@ void add_position(OpenFile& entry, int64_t count) {
 void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
-  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  file_step(FileStep::write, fileno(entry.file), nullptr);
+  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
 void read_item(Number channel, void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   add_position(entry, static_cast<int64_t>(count));
-  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFile);
+  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
 }
 
-// Bytes from the stream's offset to the end of its file; -1 when that cannot be told.
-int64_t bytes_left(FILE* file) {
+// Bytes from the stream's offset to the end of its file: 0 once a line read has gone past the
+// end; nullopt when the stream is no regular file (a pipe) and that cannot be told.
+std::optional<int64_t> bytes_left(FILE* file) {
   struct stat info;
   const off_t here = ftello(file);
-  if (here < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return static_cast<int64_t>(info.st_size) - here;
+  if (here < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return std::max<int64_t>(0, static_cast<int64_t>(info.st_size) - here);
+}
+
+// Reads `count` bytes from a stream whose length is unknown, in pieces, so that what is held
+// never runs far ahead of what the stream delivered. False when it ends first.
+bool read_growing(FILE* file, size_t count, std::string& out) {
+  constexpr size_t kPiece = 64 * 1024;
+  out.clear();
+  while (out.size() < count) {
+    const size_t have = out.size();
+    const size_t want = std::min(kPiece, count - have);
+    out.resize(have + want);
+    const size_t got = std::fread(out.data() + have, 1, want, file);
+    out.resize(have + got);
+    if (got < want) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -172,14 +189,16 @@ void CHANNELGETLINE(Number channel, RtString& text) {
   OpenFile& entry = checked_channel(channel);
   char* line = text.buffer(kLineLimit);
   std::memset(line, 0, kLineLimit + 1);
-  if (entry.file == nullptr) runtime_error(kErrorFile);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
 
   uint32_t total = 0;
   while (total < kLineLimit) {
     const uint32_t asked = std::min(kLinePiece, kLineLimit - total);
     const size_t got = std::fread(line + total, 1, asked, entry.file);
     add_position(entry, static_cast<int64_t>(got));
-    if (got == 0) runtime_error(kErrorFile);
+    // Nothing at all is past the end; nothing after a whole piece is the end of a last line
+    // that filled the piece exactly, which the short-piece rule below ends like any other.
+    if (got == 0 && total == 0) runtime_error(kErrorFileIo);
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;
@@ -216,19 +235,24 @@ void CHANNELGETTEXT(Number channel, RtString& text, Number count) {
   }
   OpenFile& entry = checked_channel(channel);
   const int32_t n = to_signed(count);
-  // Refuse a count beyond the end before reserving memory for it: the read could not deliver
-  // it anyway, and a huge count would otherwise allocate that much first.
-  if (entry.file == nullptr) runtime_error(kErrorFile);
-  const int64_t left = bytes_left(entry.file);
-  if (left >= 0 && n > left) {
-    add_position(entry, n);
-    runtime_error(kErrorFile);
-  }
-  char* bytes = text.buffer(static_cast<uint32_t>(n));
-  std::memset(bytes, 0, static_cast<size_t>(n) + 1);
+  if (entry.file == nullptr) runtime_error(kErrorFileIo);
+  // Memory is reserved only for bytes the file still holds: a count beyond the end is refused
+  // before anything is allocated, and a stream of unknown length is read piece by piece.
+  const std::optional<int64_t> left = bytes_left(entry.file);
   add_position(entry, n);
-  if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
-    runtime_error(kErrorFile);
+  if (left.has_value()) {
+    if (n > *left) runtime_error(kErrorFileIo);
+    char* bytes = text.buffer(static_cast<uint32_t>(n));
+    std::memset(bytes, 0, static_cast<size_t>(n) + 1);
+    if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
+      runtime_error(kErrorFileIo);
+    }
+  } else {
+    std::string read;
+    if (!read_growing(entry.file, static_cast<size_t>(n), read)) runtime_error(kErrorFileIo);
+    char* bytes = text.buffer(static_cast<uint32_t>(n));
+    std::memcpy(bytes, read.data(), read.size());
+    bytes[n] = '\0';
   }
   text.recount();
 }

@@ -42,6 +42,27 @@ bool open_file_read(OpenFile& record, const char* path);
 void close_file(OpenFile& record);
 
 // ---------------------------------------------------------------------------------------------
+// Durable replacement: a file written under a temporary name replaces the old one so that a
+// power cut leaves either of the two whole, never a mix or an empty file.
+// ---------------------------------------------------------------------------------------------
+
+// Flushes `temp_path` to the storage, renames it over `final_path` and flushes the folder of
+// `final_path`. False when any step fails: the temporary file is then removed, and unless only
+// the last flush failed the old file is untouched.
+bool commit_file(const char* temp_path, const char* final_path);
+// Flushes a closed file's data to the storage. False when it cannot.
+bool flush_file(const char* path);
+
+// The steps that decide what survives a power cut, reported before each is taken: a write on a
+// channel (its descriptor), a flush of a file or folder, a rename (the name replaced). Tests
+// install a hook that stops the process at one of them; there is none otherwise.
+enum class FileStep { write, flush, rename, flush_folder };
+using FileStepHook = void (*)(FileStep step, int fd, const char* path);
+void set_file_step_hook(FileStepHook hook);
+// Reports a step to the hook, if one is installed.
+void file_step(FileStep step, int fd, const char* path);
+
+// ---------------------------------------------------------------------------------------------
 // File channels 0..7. A channel outside 0..7 is runtime error 7; reading or writing a channel that
 // is not open, a short read and an incomplete write are runtime error 3. Read commands store into
 // the caller's variable.
@@ -85,8 +106,8 @@ Number FOLDERCHANGE(TextArg folder);
 // Packed media archive
 // ---------------------------------------------------------------------------------------------
 
-// A media-archive handle. The engine owns two (engine().archive for lookups and
-// engine().spare_archive, which only keeps the second name of SETMEDIAARCHIVE).
+// A media-archive handle. The process has two: the lookup handle the loaders search and the
+// spare handle, which only keeps the second name of SETMEDIAARCHIVE.
 struct MediaArchive {
   uint8_t enabled = 1;         // cleared when the archive proves missing or invalid
   std::string archive_path;    // relative to the working directory
@@ -98,6 +119,10 @@ struct MediaArchive {
 // the pointer; a null pointer is left alone.
 MediaArchive* create_media_archive();
 void release_media_archive(MediaArchive*& handle);
+
+// The process-wide handles: null before the engine start and after the shutdown.
+MediaArchive*& lookup_archive();
+MediaArchive*& spare_archive();
 
 // Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
 // file each handle last extracted and enables both again.
@@ -133,6 +158,9 @@ constexpr uint32_t kMaxUnpackedSize = 64u * 1024u * 1024u;
 bool is_plain_name(const std::string& name);
 // ASCII letter case folded, byte for byte.
 bool same_name_ignoring_case(const std::string& a, const std::string& b);
+// `name` with its ASCII letters in lower case: two names are the same to a lookup exactly when
+// their folded forms are equal (for sets and maps of names).
+std::string folded_name(const std::string& name);
 // The part after the last '/' or '\\' (the whole text without either).
 std::string sought_name(const std::string& requested);
 
@@ -153,6 +181,7 @@ enum class UnpackStatus {
   too_large,       // stated length above kMaxUnpackedSize
   damaged_stream,  // the decompressor refused the stream
   wrong_length,    // the stream unpacked to another length than stated
+  no_memory,       // the memory for the member could not be had
 };
 const char* describe(UnpackStatus status);
 
@@ -174,6 +203,7 @@ class Reader {
   bool find(const std::string& sought, Entry& entry);
   // The unpacked length stated in the member's first 4 bytes.
   UnpackStatus stated_length(const Entry& entry, uint32_t& length);
+  // Memory grows with what the stream really unpacks to, never ahead to the stated length.
   UnpackStatus unpack(const Entry& entry, std::vector<uint8_t>& out);
 
  private:

@@ -70,8 +70,10 @@ FILE* fopen_case(const char* path, const char* mode) {
   if (in_working_directory) {
     candidate = match;
   } else {
+    // Folder, '/', entry, as the folder was written ("grafica//x" keeps its double slash);
+    // only the root, whose folder text is the '/' itself, gets none added.
     candidate = folder;
-    if (candidate.back() != '/') candidate += '/';
+    if (folder != "/") candidate += '/';
     candidate += match;
   }
   FILE* file = std::fopen(candidate.c_str(), mode);

@@ -19,7 +19,6 @@
 
 #include "files/files.h"
 #include "hw/board.h"
-#include "runtime/engine.h"
 
 namespace {
 
@@ -59,7 +58,17 @@ bool write_extracted(const std::string& path, const std::vector<uint8_t>& bytes)
   return true;
 }
 
+MediaArchive* g_lookup_archive = nullptr;
+MediaArchive* g_spare_archive = nullptr;
+
 }  // namespace
+
+MediaArchive*& lookup_archive() {
+  return g_lookup_archive;
+}
+MediaArchive*& spare_archive() {
+  return g_spare_archive;
+}
 
 MediaArchive* create_media_archive() {
   return new MediaArchive();
@@ -83,8 +92,8 @@ void SETMEDIAARCHIVE(TextArg lookup_archive, TextArg spare_archive) {
   // Both texts are copied before either handle changes.
   const std::string lookup(lookup_archive.data, lookup_archive.length);
   const std::string spare(spare_archive.data, spare_archive.length);
-  if (engine().archive != nullptr) set_media_archive(*engine().archive, lookup.c_str());
-  if (engine().spare_archive != nullptr) set_media_archive(*engine().spare_archive, spare.c_str());
+  if (::lookup_archive() != nullptr) set_media_archive(*::lookup_archive(), lookup.c_str());
+  if (::spare_archive() != nullptr) set_media_archive(*::spare_archive(), spare.c_str());
 }
 
 bool media_open(MediaArchive* handle, TextArg name, RtString& path) {

@@ -112,6 +112,12 @@ bool save_image_valid(const uint8_t* bytes, size_t size) {
     for (size_t f = 9; f <= 12; ++f) {
       if (!is_flag(p[f])) return false;
     }
+    // A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the
+    // 4 x 4 grid would lead to a room that does not exist (or wrap into the next row).
+    const bool off_grid[4] = {r < 4, r % 4 == 3, r >= 12, r % 4 == 0};
+    for (size_t d = 0; d < 4; ++d) {
+      if (off_grid[d] && p[9 + d] != 0) return false;
+    }
   }
   for (size_t o = 0; o < 7; ++o) {
     const uint8_t* p = bytes + kObjectsAt + o * kObjectFields;
@@ -178,8 +184,10 @@ void apply_save_image(const uint8_t in[kSaveSize]) {
   carried_3 = in[kSlotsAt + 2];
 }
 
-// The bytes go to a temporary file beside the save; closing the channel flushes it, its size
-// proves the write, and only then does it replace the old save in one rename.
+// The bytes go to a temporary file beside the save; its size proves the write, and only then
+// does it replace the old save: flushed to the card, renamed, the folder flushed, so that a
+// power cut at any moment leaves the old save or the new one whole. A save that cannot be
+// flushed is a failed save.
 void save_game() {
   uint8_t image[kSaveSize];
   save_image(image);
@@ -189,10 +197,12 @@ void save_game() {
   }
   for (size_t i = 0; i < kSaveSize; ++i) CHANNELPUTBYTE(1, image[i]);
   CHANNELCLOSE(1);
-  if (FILESIZE(kSaveTemp) != kSaveSize || std::rename(kSaveTemp, kSaveName) != 0) {
+  if (FILESIZE(kSaveTemp) != kSaveSize) {
     std::remove(kSaveTemp);
     show_error(2);
+    return;
   }
+  if (!commit_file(kSaveTemp, kSaveName)) show_error(2);
 }
 
 // The whole file is read first; longer files are fine (the extra bytes are ignored).

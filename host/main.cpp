@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/recorder.h"
@@ -113,5 +114,5 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (std::string& a : options.remaining) args.push_back(a.data());
   args.push_back(nullptr);
-  return runtime_main(int(args.size()) - 1, args.data());
+  return runtime_main(int(args.size()) - 1, args.data(), game_main);
 }

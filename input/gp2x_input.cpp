@@ -153,8 +153,10 @@ int32_t Gp2xInput::read_pointer(PointerState& state) {
   state.button3 = 0;
   state.wheel = 0;
   if (px >= 0 && px < 320 && py >= 0 && py < 240) {
-    state.dx = int16_t(px - x);
-    state.dy = int16_t(py - y);
+    // The stored position can be anything a calibration or POINTERMOVE left (INT_MIN too),
+    // so the difference wraps like the rest of the calibration arithmetic.
+    state.dx = int16_t(wrap(int64_t(px) - x));
+    state.dy = int16_t(wrap(int64_t(py) - y));
   } else {
     state.dx = 0;
     state.dy = 0;

@@ -7,9 +7,12 @@
 #include "hw/board.h"
 #include "input/gp2x_input.h"
 #include "render/render.h"
-#include "runtime/engine.h"
+#include "runtime/program_end.h"
 
 namespace {
+
+Gp2xInput* g_device = nullptr;
+uint8_t g_escape_ends = 1;
 
 // What wait_any_input last saw of the pointer: x, y, button 1, button 2.
 Number g_last_pointer[4] = {0.0, 0.0, 0.0, 0.0};
@@ -20,7 +23,7 @@ constexpr int64_t kWaitSleepUs = 5000;
 constexpr int32_t kLineInputSurface = 3;
 
 Gp2xInput* device() {
-  return engine().input;
+  return g_device;
 }
 
 void screen_size(int32_t& width, int32_t& height) {
@@ -45,10 +48,18 @@ JoystickState decoded(Number joystick) {
 
 // Both volume buttons end the program while the escape flag is on.
 void check_escape(Gp2xInput& in) {
-  if (!engine().escape_ends) return;
+  if (!g_escape_ends) return;
   JoystickState state{};
   in.decode_joystick(state, 0);
-  if (state.button[7] && state.button[8]) engine_end();
+  if (state.button[7] && state.button[8]) end_program();
+}
+
+// Every frame starts from a fresh button word, so the joystick commands see this frame's state.
+void read_at_frame_start() {
+  if (Gp2xInput* in = g_device) {
+    in->read_buttons();
+    check_escape(*in);
+  }
 }
 
 // One fresh touch sample; the stored position is clamped to the screen in place (the larger
@@ -100,6 +111,17 @@ bool joystick_active(Gp2xInput& in) {
 }
 
 }  // namespace
+
+Gp2xInput* input_device() {
+  return g_device;
+}
+void set_input_device(Gp2xInput* device) {
+  g_device = device;
+  set_frame_start_hook(read_at_frame_start);
+}
+uint8_t& escape_ends() {
+  return g_escape_ends;
+}
 
 void POINTERREAD(Number& x, Number& y, Number& b1, Number& b2) {
   Number report[4];
@@ -176,7 +198,7 @@ void AWAITKEY() {
 }
 
 void ESCAPEENDS(Number flag) {
-  engine().escape_ends = flag != 0.0 ? 1 : 0;
+  g_escape_ends = flag != 0.0 ? 1 : 0;
 }
 
 void wait_any_input() {
@@ -206,12 +228,18 @@ void LINEINPUT(RtString& text, Number x, Number y) {
   OpenGLRainbows* r = renderer();
   if (!r) return;
   BlitSurface& saved = *r->extra(kLineInputSurface);
-  surface_from_screen(saved, 0, 0, r->width, r->height, r->sprite_key);
-  // A plain copy of the frame: pixels that happen to have the key colour stay visible. Only
-  // the parts outside a smaller viewport, which the capture fills with the key, stay see-through.
-  if (r->viewport_x == 0 && r->viewport_y == 0 && r->viewport_width >= r->width &&
-      r->viewport_height >= r->height)
-    saved.has_key = false;
+  // The whole back buffer, whatever the viewport: captures are made in viewport coordinates,
+  // so the viewport is the whole screen for the copy and is set back before the drawing, which
+  // starts at the viewport origin. The copy is plain: pixels that happen to have the key colour
+  // stay visible. The first PRESENTFRAME resets the viewport, so every later turn draws the
+  // copy back over the whole screen, unmoved.
+  const int32_t vx = r->viewport_x, vy = r->viewport_y;
+  const int32_t vw = r->viewport_width, vh = r->viewport_height;
+  const Gp2xVideo& video = gp2x_video();
+  r->set_viewport(0, 0, video.width, video.height);
+  surface_from_screen(saved, 0, 0, video.width, video.height, r->sprite_key);
+  r->set_viewport(vx, vy, vw, vh);
+  saved.has_key = false;
   r->draw_extra(kLineInputSurface);
   PRINTTEXT(text, x, y);
   PRESENTFRAME();

@@ -4,8 +4,20 @@
 // device read left it; the key and pointer commands read the device themselves.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/number.h"
 #include "runtime/rt_string.h"
+
+class Gp2xInput;
+
+// The process-wide input device: made by the engine start, deleted by the shutdown; null
+// outside. Installing one also makes PRESENTFRAME read its buttons at every frame (and take the
+// END path on the escape buttons), so the renderer needs no knowledge of input.
+Gp2xInput* input_device();
+void set_input_device(Gp2xInput* device);
+// While non-zero (the default), holding both volume buttons ends the program.
+uint8_t& escape_ends();
 
 // --- pointer ---
 // Reads one touch sample, clamps the stored position to the screen in place and reports it;

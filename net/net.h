@@ -18,3 +18,7 @@ class NetConnection {
  private:
   bool open_ = false;
 };
+
+// The process-wide network object: made by the engine start, released by the shutdown.
+NetConnection* net_connection();
+void set_net_connection(NetConnection* connection);

@@ -4,3 +4,14 @@
 void NetConnection::close() {
   open_ = false;
 }
+
+namespace {
+NetConnection* g_connection = nullptr;
+}  // namespace
+
+NetConnection* net_connection() {
+  return g_connection;
+}
+void set_net_connection(NetConnection* connection) {
+  g_connection = connection;
+}

@@ -7,7 +7,6 @@
 
 #include "gl/gl.h"
 #include "render/render.h"
-#include "runtime/engine.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "files/files.h"
 #include "render/render.h"
-#include "runtime/engine.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ void FONTLOAD(TextArg name, Number font_number) {
   g_current_font = f;
   if (r == nullptr) return;
   RtString path;
-  if (media_open(engine().archive, name, path) && r->load_font_file(f, path.c_str(), r->font_key))
+  if (media_open(lookup_archive(), name, path) && r->load_font_file(f, path.c_str(), r->font_key))
     return;
   RgbaImage image;
   make_builtin_font(image);

@@ -93,15 +93,14 @@ void Gp2xVideo::set_display_start(uint32_t phys) {
   reg16(kStartHighCopy, reg16(kStartHigh));
 }
 
-// The back buffer is a mapping of its own, never an upper allocation: UpperFree reports it
-// and changes nothing, as it always has.
+// The back buffer is a mapping of its own (kept for the next opening), never an upper
+// allocation, so it is not handed to UpperFree, which complained about it at every exit.
 void Gp2xVideo::release_back_buffer() {
   if (!back_virtual) return;
   if (gl_context_) {
     gl::close_context(gl_context_);
     gl_context_ = nullptr;
   }
-  UpperFree(back_virtual);
   back_virtual = nullptr;
 }
 

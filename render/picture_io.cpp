@@ -15,7 +15,8 @@
 // RgbaImage
 
 bool RgbaImage::resize(int32_t w, int32_t h) {
-  if (w <= 0 || h <= 0 || w > kPictureMaxSide || h > kPictureMaxSide) {
+  if (w <= 0 || h <= 0 || w > kPictureMaxSide || h > kPictureMaxSide ||
+      static_cast<int64_t>(w) * h > kPictureMaxPixels) {
     release();
     return false;
   }
@@ -121,7 +122,8 @@ bool read_bmp_headers(FILE* f, long file_size, BmpLayout& bmp) {
   // Older and newer info headers differ from byte 40 on; one shorter than 40 is another format.
   if (header_size < kBmpInfoHeader || header_size > bmp.header_bytes) return false;
   if (width <= 0 || height == 0 || width > kPictureMaxSide || height < -kPictureMaxSide ||
-      height > kPictureMaxSide)
+      height > kPictureMaxSide ||
+      static_cast<int64_t>(width) * (height < 0 ? -int64_t{height} : height) > kPictureMaxPixels)
     return false;
   if (compression == kBmpCompressionBitfields && bits == 32) {
     // Channel masks follow the 40 bytes in every header version; only the usual B, G, R byte
@@ -222,6 +224,7 @@ int read_bmp(RgbaImage& image, const char* path, int32_t key) {
 namespace {
 
 constexpr png_alloc_size_t kPngChunkMax = 8u * 1024u * 1024u;
+constexpr uint64_t kDeflateMaxRatio = 1032;
 
 // What the PNG reader owns while it runs. Kept in one place so the error jump of libpng can
 // release everything from a single spot.
@@ -247,8 +250,8 @@ struct PngReader {
 
 // Decodes into the reader's buffers. Any libpng error jumps back here and gives false; the
 // caller then releases the reader. No C++ object with a destructor lives across the jump.
-bool png_decode(PngReader& r, const char* path, png_uint_32& width, png_uint_32& height,
-                size_t& row_bytes, int& channels) {
+bool png_decode(PngReader& r, const char* path, long file_size, png_uint_32& width,
+                png_uint_32& height, size_t& row_bytes, int& channels) {
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (r.png == nullptr) return false;
   r.info = png_create_info_struct(r.png);
@@ -269,10 +272,18 @@ bool png_decode(PngReader& r, const char* path, png_uint_32& width, png_uint_32&
                               static_cast<int>(sizeof kIgnored / 5));
   png_init_io(r.png, r.file);
   png_read_info(r.png, r.info);
-  // Refuse oversized pictures before any row is allocated.
-  if (png_get_image_width(r.png, r.info) > static_cast<png_uint_32>(kPictureMaxSide) ||
-      png_get_image_height(r.png, r.info) > static_cast<png_uint_32>(kPictureMaxSide))
+  // Refuse oversized pictures before any row is allocated, and pictures whose rows the file
+  // cannot hold: deflate packs at most 1032 bytes into one, so a header that claims more pixel
+  // data than that is a damaged (or hostile) file, however small.
+  const png_uint_32 claimed_width = png_get_image_width(r.png, r.info);
+  const png_uint_32 claimed_height = png_get_image_height(r.png, r.info);
+  if (claimed_width > static_cast<png_uint_32>(kPictureMaxSide) ||
+      claimed_height > static_cast<png_uint_32>(kPictureMaxSide) ||
+      static_cast<int64_t>(claimed_width) * claimed_height > kPictureMaxPixels)
     return false;
+  const uint64_t raw_bytes =
+      static_cast<uint64_t>(png_get_rowbytes(r.png, r.info)) * claimed_height;
+  if (raw_bytes > kDeflateMaxRatio * static_cast<uint64_t>(file_size)) return false;
 
   int colour_type = png_get_color_type(r.png, r.info);
   int depth = png_get_bit_depth(r.png, r.info);
@@ -323,7 +334,8 @@ int read_png(RgbaImage& image, const char* path, int32_t key) {
   png_uint_32 width = 0, height = 0;
   size_t row_bytes = 0;
   int channels = 0;
-  bool ok = png_decode(r, path, width, height, row_bytes, channels) &&
+  const long file_size = measure_file(r.file);
+  bool ok = file_size > 0 && png_decode(r, path, file_size, width, height, row_bytes, channels) &&
             image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
   for (png_uint_32 y = 0; ok && y < height; ++y) {
     const uint8_t* src = r.pixels + y * row_bytes;
@@ -375,8 +387,10 @@ int write_bmp(const BlitSurface& surface, const char* path) {
 }
 
 int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, const char* path) {
-  // A surface without pixels (a capture wholly off screen) has nothing to write.
-  if (pixels == nullptr || width <= 0 || height <= 0) {
+  // An empty surface (0 wide or 0 high) is the 54 bytes of headers alone; a surface that has a
+  // size but no pixels (a capture wholly off screen) has nothing to write.
+  const bool empty = width == 0 || height == 0;
+  if (width < 0 || height < 0 || (!empty && pixels == nullptr)) {
     std::printf("no picture to write: %s\n", path);
     return 0;
   }
@@ -410,8 +424,8 @@ int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, cons
   put32(p, 0);
   put32(p, 0);
 
-  uint8_t* rows = static_cast<uint8_t*>(std::calloc(pixel_bytes, 1));
-  bool ok = rows != nullptr;
+  uint8_t* rows = empty ? nullptr : static_cast<uint8_t*>(std::calloc(pixel_bytes, 1));
+  bool ok = empty || rows != nullptr;
   for (int32_t k = 0; ok && k < height; ++k) {
     const uint16_t* src = pixels + static_cast<size_t>(height - 1 - k) * width;
     uint8_t* dst = rows + static_cast<size_t>(k) * row_length;
@@ -424,7 +438,7 @@ int write_bmp_pixels(const uint16_t* pixels, int32_t width, int32_t height, cons
   }
   if (ok) {
     ok = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
-         std::fwrite(rows, 1, pixel_bytes, f) == pixel_bytes;
+         (empty || std::fwrite(rows, 1, pixel_bytes, f) == pixel_bytes);
   }
   std::free(rows);
   if (std::fclose(f) != 0) ok = false;

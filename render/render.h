@@ -4,8 +4,8 @@
 // blitter for plain copies and fills and through the current pixel function for the rest.
 //
 // Limits: 65,536 sprite slots, 16 extra surfaces (0 is the backdrop), 32 fonts. Pictures from
-// outside are refused beyond kPictureMaxSide pixels a side. Slot numbers outside the tables make
-// a command do nothing.
+// outside are refused beyond kPictureMaxSide pixels a side or kPictureMaxPixels in all. Slot
+// numbers outside the tables make a command do nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,11 @@
 // ---------------------------------------------------------------------------------------------
 // Fixed numbers of the renderer.
 
-constexpr int32_t kPictureMaxSide = 8192;  // BMP/PNG pictures wider or taller are refused
+// Pictures from outside are refused beyond these, before anything is allocated. A picture ends
+// up as an RGB565 surface in upper memory, whose 32 MiB less the framebuffers and the reserved
+// runs leave about 31 MiB: 4096 x 3840 pixels (30 MiB) is the largest that can fit.
+constexpr int32_t kPictureMaxSide = 4096;
+constexpr int64_t kPictureMaxPixels = 4096 * 3840;
 constexpr int32_t kSpriteSlots = 65536;
 constexpr int32_t kExtraSurfaces = 16;
 constexpr int32_t kFontSlots = 32;
@@ -113,7 +117,7 @@ struct OffscreenTarget {
   uint32_t renderbuffer = 0;
   int32_t fb_width = 0;
   int32_t fb_height = 0;
-  int32_t slot = 0;
+  int32_t slot = -1;  // -1 until MAKEOFFSCREEN gives the target a slot
 };
 
 class OpenGLRainbows {
@@ -189,8 +193,25 @@ class OpenGLRainbows {
   int32_t clock_base_microseconds = 0;
 };
 
-// The process-wide renderer (engine().renderer); null before the engine start.
+// The process-wide renderer: made by the engine start, deleted by the shutdown; null outside.
 OpenGLRainbows* renderer();
+void set_renderer(OpenGLRainbows* r);
+
+// Milliseconds of the renderer clock at the last two frames and at the start of the run:
+// PRESENTFRAME moves the frame marks, FRAMEDURATION and MILLISECONDS read them.
+struct FrameTimer {
+  Number current_frame = 0.0;
+  Number previous_frame = 0.0;
+  Number start = 0.0;
+};
+FrameTimer& frame_timer();
+// All three marks at once (the engine start, so the loading does not count as a frame).
+void set_all_timer_marks(Number ms);
+
+// Called by PRESENTFRAME before the frame is shown: the input device reads its buttons there
+// (and may take the END path), without the renderer knowing about input. Null: nothing.
+using FrameStartHook = void (*)();
+void set_frame_start_hook(FrameStartHook hook);
 
 // ---------------------------------------------------------------------------------------------
 // Software drawing routines (viewport coordinates, clipped here, then plain loops).
@@ -262,3 +283,6 @@ void PRINTTEXT(TextArg text, Number x, Number y, Number flag = 0.0);
 void PRINTNUMBER(Number value, Number x, Number y);
 // The current font number (0..31).
 int32_t current_font();
+
+// Offscreen targets and GL polygons.
+#include "render/offscreen.h"

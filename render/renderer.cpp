@@ -6,9 +6,7 @@
 
 #include "gl/gl.h"
 #include "hw/board.h"
-#include "input/gp2x_input.h"
 #include "render/render.h"
-#include "runtime/engine.h"
 
 namespace {
 
@@ -17,6 +15,10 @@ namespace {
 bool g_has_multitexture = false;
 bool g_has_fragment_program = false;
 
+OpenGLRainbows* g_renderer = nullptr;
+FrameTimer g_frame_timer;
+FrameStartHook g_frame_start_hook = nullptr;
+
 Number frame_period_for(int32_t fps) {
   return fps > 0 ? 1000.0 / fps : 2.0;
 }
@@ -24,7 +26,23 @@ Number frame_period_for(int32_t fps) {
 }  // namespace
 
 OpenGLRainbows* renderer() {
-  return engine().renderer;
+  return g_renderer;
+}
+void set_renderer(OpenGLRainbows* r) {
+  g_renderer = r;
+}
+
+FrameTimer& frame_timer() {
+  return g_frame_timer;
+}
+void set_all_timer_marks(Number ms) {
+  g_frame_timer.current_frame = ms;
+  g_frame_timer.previous_frame = ms;
+  g_frame_timer.start = ms;
+}
+
+void set_frame_start_hook(FrameStartHook hook) {
+  g_frame_start_hook = hook;
 }
 
 OpenGLRainbows::OpenGLRainbows() {
@@ -97,8 +115,7 @@ Number OpenGLRainbows::renderer_clock() const {
 Number OpenGLRainbows::present_frame() {
   Gp2xVideo& video = gp2x_video();
   // Offscreen drawing ends with the frame; drawing starts on the whole screen again.
-  current_offscreen = -1;
-  set_viewport(0, 0, 0, 0);
+  end_offscreen(*this);
   video.flip_buffers();
 
   // The new back buffer starts as the backdrop, or black without one. A backdrop with a size
@@ -140,20 +157,12 @@ Number OpenGLRainbows::present_frame() {
 // Commands
 
 void PRESENTFRAME() {
-  Engine& e = engine();
-  OpenGLRainbows* r = e.renderer;
+  OpenGLRainbows* r = g_renderer;
   if (r == nullptr) return;
-  e.timer.previous_frame = e.timer.current_frame;
-  e.timer.current_frame = r->renderer_clock();
+  g_frame_timer.previous_frame = g_frame_timer.current_frame;
+  g_frame_timer.current_frame = r->renderer_clock();
 
-  if (Gp2xInput* in = e.input) {
-    in->read_buttons();
-    if (e.escape_ends) {
-      JoystickState state{};
-      in->decode_joystick(state, 0);
-      if (state.button[7] && state.button[8]) engine_end();  // both volume buttons
-    }
-  }
+  if (g_frame_start_hook != nullptr) g_frame_start_hook();
   // The 3D object store's per-frame flag: the store is empty in this engine, nothing to clear.
 
   r->present_frame();
@@ -170,7 +179,7 @@ void FRAMERATE(Number fps) {
 }
 
 Number FRAMEDURATION() {
-  const TimerMarks& t = engine().timer;
+  const FrameTimer& t = g_frame_timer;
   Number d = t.current_frame - t.previous_frame;
   return d > 0.0 ? d : 1.0;
 }

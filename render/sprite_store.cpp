@@ -7,7 +7,6 @@
 #include "files/files.h"
 #include "gl/gl.h"
 #include "render/render.h"
-#include "runtime/engine.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ std::string name_text(TextArg name) {
 
 // Asks the media lookup for `name`; true with the path to open.
 bool find_media(TextArg name, RtString& path) {
-  return media_open(engine().archive, name, path);
+  return media_open(lookup_archive(), name, path);
 }
 
 }  // namespace

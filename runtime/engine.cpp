@@ -16,6 +16,7 @@
 #include "mesh/mesh.h"
 #include "net/net.h"
 #include "render/render.h"
+#include "runtime/program_end.h"
 #include "runtime/random.h"
 #include "runtime/rt_string.h"
 #include "sound/sound.h"
@@ -71,13 +72,6 @@ void end_steps() {
   std::fflush(stdout);
 }
 
-void set_all_timer_marks(Number ms) {
-  TimerMarks& marks = engine().timer;
-  marks.current_frame = ms;
-  marks.previous_frame = ms;
-  marks.start = ms;
-}
-
 // The exit handler: the exit is already under way, so after the END steps it returns and lets
 // that exit finish (the other handlers and static clean-ups then run once, status unchanged).
 void end_at_exit() {
@@ -119,14 +113,13 @@ void build_command_line(int argc, char** argv) {
   }
 }
 
-int runtime_main(int argc, char** argv) {
+int runtime_main(int argc, char** argv, GameMain game) {
   build_command_line(argc, argv);
-  app_main(g_command_line.c_str());
+  app_main(g_command_line.c_str(), game);
   return 0;
 }
 
-void app_main(const char* text) {
-  g_command_line = text;
+void set_start_values() {
   StartSettings& s = engine().settings;
   s.screen_width = 320;
   s.screen_height = 240;
@@ -135,116 +128,101 @@ void app_main(const char* text) {
   s.renderer_mode = 1;
   s.renderer_option = 0;
   s.end_trace = 0;
+}
+
+void app_main(const char* text, GameMain game) {
+  g_command_line = text;
+  set_start_values();
   engine_start("GP2X_Quorvex");
   ErrorRecord& errors = engine().errors;
   errors.current_line = 0.0;
   errors.error_line = 0.0;
   errors.error_number = 0.0;
-  game_main();
+  game();
   engine_end();
 }
 
 void engine_start(const char* name) {
   Engine& e = engine();
-  // 1. exit handler: a plain exit anywhere takes the END path. The board is made first (when
-  //    no front-end installed one) so that it is destroyed after the handler has run: the
-  //    shutdown still talks to the devices through it.
+  install_engine_handlers();
+  // The board is made first (when no front-end installed one) and the exit handler registered
+  // after it, so the board is destroyed only after the handler has run: a plain exit anywhere
+  // takes the END path, whose shutdown still talks to the devices through the board.
   hw::board();
   std::atexit(end_at_exit);
-  // 2. renderer: created and set up by render/ (renderer_setup with screen_width, screen_height,
-  //    0, frame_rate, renderer_option, renderer_mode as 0/1); prints "Extensions"
-  e.renderer = new OpenGLRainbows();
-  e.renderer->renderer_setup(e.settings.screen_width, e.settings.screen_height, 0,
+  // The renderer opens the video output and prints "Extensions"; the mode flag is set later.
+  set_renderer(new OpenGLRainbows());
+  renderer()->renderer_setup(e.settings.screen_width, e.settings.screen_height, 0,
                              e.settings.frame_rate, e.settings.renderer_option,
                              e.settings.renderer_mode != 0);
-  // 3. application name
   g_app_name = name;
-  // 4. input device: Gp2xInput created in its initial state by input/ (not yet opened)
-  e.input = new Gp2xInput();
-  // 5. sound device (opens the mixer), 6. sound-slot table: 256 empty slots (sound/)
+  // The input device starts unopened; its devices open once the other objects exist.
+  set_input_device(new Gp2xInput());
+  // The mixer opens, with 256 empty sound slots.
   sound_start();
-  // 7. network object, closed
-  e.net = new NetConnection();
-  // 8. 3D object store, bound to the renderer
-  create_store3d(e.renderer);
-  // 9. random generator: seeded by runtime/random with to_signed(renderer clock in ms)
+  set_net_connection(new NetConnection());
+  create_store3d(renderer());
+  // The seed is a renderer-clock reading, so the renderer must exist by now.
   seed_random_generator_at_start();
-  // 10. renderer mode flag: set_mode_flag / clear_mode_flag by render/ from renderer_mode
   if (e.settings.renderer_mode != 0)
-    e.renderer->set_mode_flag();
+    renderer()->set_mode_flag();
   else
-    e.renderer->clear_mode_flag();
-  // 11. input device set-up by input/: opens the button and touch devices, reads calibration
-  e.input->open_devices();
-  // 12. current font number = 0 (render/)
+    renderer()->clear_mode_flag();
+  input_device()->open_devices();
   CHOOSEFONT(0);
-  // 13. program folder becomes the working directory
+  // The archive and smalfont.bmp are found relative to the program folder.
   find_program_folder();
-  // 14. archive handles by files/: spare then lookup, both paths empty, enabled = 1; then
-  //     SETMEDIAARCHIVE(program folder, program folder)
-  e.spare_archive = create_media_archive();
-  e.archive = create_media_archive();
+  spare_archive() = create_media_archive();
+  lookup_archive() = create_media_archive();
   SETMEDIAARCHIVE(program_folder(), program_folder());
-  // 15. CLEARFRAME (render/)
   CLEARFRAME();
-  // 16. timer marks: all three = the renderer clock in ms
   set_all_timer_marks(renderer_clock_ms());
-  // 17. present_frame, set_viewport(0, 0, 0, 0), screen size as SCREENDIMENSIONS (render/)
-  e.renderer->present_frame();
-  e.renderer->set_viewport(0, 0, 0, 0);
+  renderer()->present_frame();
+  renderer()->set_viewport(0, 0, 0, 0);
   Number screen_w = 0.0, screen_h = 0.0;
   SCREENDIMENSIONS(screen_w, screen_h);
-  // 18. FONTLOAD("", 0): the built-in font in slot 0 (render/)
+  // The built-in font fills slot 0 first, so a missing smalfont.bmp still leaves a font there.
   FONTLOAD("", 0.0);
-  // 19. FONTLOAD("smalfont.bmp", 0); character size as FONTDIMENSIONS (render/)
   FONTLOAD("smalfont.bmp", 0.0);
   Number char_w = 0.0, char_h = 0.0;
   FONTDIMENSIONS(char_w, char_h);
-  // 20. PRINTTEXT "Loading..." centred, then PRESENTFRAME (render/)
   PRINTTEXT("Loading...", (screen_w - 10.0 * char_w) * 0.5, (screen_h - char_h) * 0.5);
   PRESENTFRAME();
-  // 21. timer marks again, so the game's first frame does not count the start-up's loading
+  // The marks again, so the game's first frame does not count the start-up's loading.
   set_all_timer_marks(renderer_clock_ms());
-  // 22. input device's pointer-visible flag = hide_pointer ? 0 : 1, written only if it differs
+  // Written only when it differs.
   const uint8_t visible = e.settings.hide_pointer ? 0 : 1;
-  if (e.input->pointer_visible != visible) e.input->pointer_visible = visible;
-  // 23. done
+  if (input_device()->pointer_visible != visible) input_device()->pointer_visible = visible;
   std::puts("Init OK");
 }
 
-// Every engine object goes once, in this order, and its pointer is cleared, so a second call
-// only prints "shutdown" again.
+// Every engine object goes once and its pointer is cleared, so a second call only prints
+// "shutdown" again.
 void engine_shutdown() {
-  Engine& e = engine();
-  // 1.
   std::puts("shutdown");
   std::fflush(stdout);
-  // 2. music piece: freed before anything else goes (sound/)
+  // The music piece goes before anything else.
   sound_free_music();
   // The 3D store draws through the renderer, so it goes before the renderer does.
   release_store3d();
-  // 3. renderer: destroyed through its virtual destructor by render/; pointer cleared
-  delete e.renderer;
-  e.renderer = nullptr;
-  // 4. input device: closed (device files) and deleted by input/; pointer cleared
-  if (e.input) {
-    e.input->close_devices();
-    delete e.input;
-    e.input = nullptr;
+  delete renderer();
+  set_renderer(nullptr);
+  if (Gp2xInput* in = input_device()) {
+    in->close_devices();
+    delete in;
+    set_input_device(nullptr);
   }
-  // 5. sound slots, each sound freed from slot 255 down to 0, then the table; 6. sound device:
-  //    the mixer closes (sound/)
+  // Each sound is freed from the last slot down to the first, then the table; the slots'
+  // sounds belong to the mixer, so the mixer closes after them.
   sound_shutdown();
-  // 7. network object: receiving thread stopped, sockets closed
-  if (e.net) {
-    e.net->close();
-    delete e.net;
-    e.net = nullptr;
+  if (NetConnection* net = net_connection()) {
+    net->close();
+    delete net;
+    set_net_connection(nullptr);
   }
-  // 8. archive handles by files/: spare then lookup; each: enabled = 1, its last extracted file
-  //    removed, entries freed, paths cleared, deleted; pointers cleared
-  release_media_archive(e.spare_archive);
-  release_media_archive(e.archive);
+  // Each handle removes the file it last extracted.
+  release_media_archive(spare_archive());
+  release_media_archive(lookup_archive());
 }
 
 void engine_end() {
@@ -270,9 +248,12 @@ namespace {
   set_runtime_error(static_cast<Number>(number));
   engine_end();
 }
-// Installed before main: commands called outside a started engine (tests) end the same way.
-const bool end_on_runtime_error = (set_runtime_error_handler(record_and_end), true);
 }  // namespace
+
+void install_engine_handlers() {
+  set_runtime_error_handler(record_and_end);
+  set_program_end_handler(engine_end);
+}
 
 // "_" is the shell's record of the command it ran; any other parent leaves a stale value naming
 // some other program. It is trusted only when it resolves to this very executable.

@@ -1,5 +1,7 @@
-// The engine's spine: start values, the engine start, the END path and shutdown, the error
-// record, the timer marks and the one pointer to each process-wide engine object.
+// The engine's spine: start values, the engine start that makes every subsystem's process-wide
+// object in its order, the END path and shutdown, and the error record. It sits on top of every
+// subsystem; nothing below it includes this header (they raise errors through runtime/error.h
+// and ask for the END path through runtime/program_end.h).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +10,6 @@
 #include "runtime/number.h"
 
 class RtString;
-
-class OpenGLRainbows;  // render/: the renderer object
-class Gp2xInput;       // input/: the input device
-class NetConnection;   // net/: the network object (created closed)
-struct MediaArchive;   // files/: a media-archive handle
 
 struct StartSettings {
   int32_t screen_width = 0;
@@ -31,26 +28,12 @@ struct ErrorRecord {
   Number current_mark = 0.0;
 };
 
-// Milliseconds of the renderer clock.
-struct TimerMarks {
-  Number current_frame = 0.0;
-  Number previous_frame = 0.0;
-  Number start = 0.0;
-};
-
-// Process-wide engine state: one instance each, created by engine_start, released by shutdown.
+// Process-wide engine state. Each subsystem's object belongs to its own folder (renderer(),
+// input_device(), sound_objects(), store3d(), net_connection(), lookup_archive()); the engine
+// start makes them in its order.
 struct Engine {
   StartSettings settings;
   ErrorRecord errors;
-  TimerMarks timer;
-  // While non-zero, holding both volume buttons ends the program.
-  uint8_t escape_ends = 1;
-
-  OpenGLRainbows* renderer = nullptr;
-  Gp2xInput* input = nullptr;
-  NetConnection* net = nullptr;
-  MediaArchive* spare_archive = nullptr;
-  MediaArchive* archive = nullptr;
 };
 
 Engine& engine();
@@ -59,13 +42,24 @@ RtString& command_line();
 // The application name engine_start was given.
 RtString& app_name();
 
-// Process entry of the runtime: builds the command-line text and runs app_main. The desktop
-// host calls it after installing its board; the console build's main() is this directly.
-int runtime_main(int argc, char** argv);
+// A game's main routine: the engine runs it between its start and the END path.
+using GameMain = void (*)();
+
+// Process entry of the runtime: builds the command-line text and runs app_main with the game's
+// main routine. The desktop host calls it after installing its board; the console program calls
+// it from its own main().
+int runtime_main(int argc, char** argv, GameMain game);
 // command_line = every argument, the program's own name included, each followed by one blank.
 void build_command_line(int argc, char** argv);
-void app_main(const char* command_line);
+void app_main(const char* command_line, GameMain game);
+// The start values the application entry sets: 320 x 240, 60 frames a second, pointer hidden,
+// renderer mode on.
+void set_start_values();
 void engine_start(const char* app_name);
+// Makes runtime errors and END requests from the subsystems take the engine's END path. The
+// engine start calls it first; code that runs commands without a started engine (tests) calls
+// it itself.
+void install_engine_handlers();
 // The END path: shuts down, returns to the console menu program, exits with status 0.
 [[noreturn]] void engine_end();
 void engine_shutdown();
@@ -74,6 +68,3 @@ void set_runtime_error(Number number);
 void find_program_folder();
 // The folder find_program_folder settled on (empty when the lookup failed).
 const char* program_folder();
-
-// The game's main program (game/).
-void game_main();

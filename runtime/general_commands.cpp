@@ -29,7 +29,7 @@ Number RANDOMINT(Number n) {
 }
 
 Number MILLISECONDS() {
-  return renderer_clock_ms() - engine().timer.start;
+  return renderer_clock_ms() - frame_timer().start;
 }
 
 Number BOXOVERLAP(Number x1, Number y1, Number w1, Number h1, Number x2, Number y2, Number w2,

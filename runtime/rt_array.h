@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/engine.h"
+#include "runtime/error.h"
 #include "runtime/number.h"
 
 namespace rt_detail {
@@ -122,7 +122,7 @@ class RtArray {
   T& at(int32_t i1, int32_t i2 = 0, int32_t i3 = 0, int32_t i4 = 0) {
     if (!data || i1 < 0 || i1 >= size1 || !index_fits(i2, size2) || !index_fits(i3, size3) ||
         !index_fits(i4, size4)) {
-      runtime_error(9);
+      runtime_error(kErrorIndex);
     }
     return data[offset(i1, i2, i3, i4)];
   }
@@ -205,10 +205,10 @@ class RtArray {
       }
     }
     if (needed > INT32_MAX || static_cast<uint64_t>(needed) > SIZE_MAX / sizeof(T)) {
-      runtime_error(7);
+      runtime_error(kErrorResource);
     }
     void* block = std::malloc(static_cast<size_t>(needed) * sizeof(T));
-    if (!block) runtime_error(7);
+    if (!block) runtime_error(kErrorResource);
     data = static_cast<T*>(block);
     for (int64_t i = 0; i < needed; ++i) new (&data[i]) T();
     capacity = static_cast<int32_t>(needed);

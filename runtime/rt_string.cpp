@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/engine.h"
+#include "runtime/error.h"
 #include "runtime/rt_array.h"
 
 namespace rt_detail {
@@ -66,9 +66,9 @@ RtString::~RtString() {
 void RtString::reserve_total(uint64_t total) {
   if (capacity_ > total) return;
   const uint64_t wanted = (total / kStep) * kStep + kStep;
-  if (wanted > UINT32_MAX) runtime_error(7);
+  if (wanted > UINT32_MAX) runtime_error(kErrorResource);
   char* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(wanted)));
-  if (!fresh) runtime_error(7);
+  if (!fresh) runtime_error(kErrorResource);
   if (data_ == shared_empty || capacity_ == 0) {
     fresh[0] = '\0';
   } else {

@@ -1,8 +1,8 @@
-// The runtime's public header: the Number conversions, RtString and the text commands, RtArray,
-// and the engine's spine (start values, the END path, runtime errors, the engine objects).
+// The runtime's public header for programs on the engine: the Number conversions, RtString and
+// the text commands, RtArray, runtime errors and the general commands.
 #pragma once
 
-#include "runtime/engine.h"
+#include "runtime/error.h"
 #include "runtime/general_commands.h"
 #include "runtime/number.h"
 #include "runtime/rt_array.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "files/files.h"
-#include "runtime/engine.h"
 #include "sound/sound.h"
 
 namespace sound_rules {
@@ -59,11 +58,6 @@ SoundSlot* command_slot(Number slot) {
   const int index = sound_rules::slot_index(slot);
   if (table == nullptr || index < 0) return nullptr;
   return &table->slots[index];
-}
-
-// The media archive the engine looks files up in.
-MediaArchive* lookup_archive() {
-  return engine().archive;
 }
 
 void movies_unavailable() {

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 
 // Shell routines both drivers share. A just-started X server can refuse its first clients, and
 // then SDL finds no display: the drivers wait until the server answers, and start the program
-// again (up to three times) when it ends before its window appears. Every wait is bounded, so a
-// window that never appears ends the driver instead of hanging the test.
+// again (up to three times) when it ends before its window appears. A picture is taken once the
+// screen shows what the test is about (on a busy machine the first frames, or the switch out of
+// fullscreen, can take seconds), never after a fixed sleep. Every wait is bounded, so a window
+// that never appears ends the driver instead of hanging the test.
 constexpr const char* kDriverRoutines = R"SH(#!/bin/bash
 set -u
 exe="$1"
@@ -44,6 +46,40 @@ start_program() {
   echo "driver: no window appeared" >&2
   exit 3
 }
+im_convert="$(dirname "$(command -v import)")/convert"
+# lit FILE [GEOMETRY]: 1 when more than half of the picture (or of its WxH+X+Y part) is not black.
+lit() {
+  if [ $# -gt 1 ]; then
+    "$im_convert" "$1" -crop "$2" +repage -colorspace Gray -threshold 0 -format '%[fx:mean>0.5]' \
+      info: 2>/dev/null
+  else
+    "$im_convert" "$1" -colorspace Gray -threshold 0 -format '%[fx:mean>0.5]' info: 2>/dev/null
+  fi
+}
+# wait_for_window FILE: the window's picture, once the game has drawn it.
+wait_for_window() {
+  for i in $(seq 1 300); do
+    import -window "$wid" "$1" 2>/dev/null && [ "$(lit "$1")" = 1 ] && return 0
+    sleep 0.2
+  done
+  echo "driver: the window never showed the game" >&2
+}
+# wait_for_screen FILE X Y W H: the whole screen, once the picture is lit at X, Y (W x H),
+# nothing is lit around it and it is whole 320 x 240 blocks (right after a change of size the
+# window can still show the old scale's picture cut to the new size).
+wait_for_screen() {
+  for i in $(seq 1 300); do
+    if import -window root "$1" 2>/dev/null && [ "$(lit "$1" "$4x$5+$2+$3")" = 1 ]; then
+      around=$("$im_convert" "$1" -fill black \
+        -draw "rectangle $2,$3,$(($2 + $4 - 1)),$(($3 + $5 - 1))" -format '%[fx:maxima]' info:)
+      uneven=$("$im_convert" "$1" -crop "$4x$5+$2+$3" +repage \( +clone -sample 320x240\! \
+        -sample "$4x$5"\! \) -compose difference -composite -format '%[fx:maxima]' info:)
+      [ "$around" = 0 ] && [ "$uneven" = 0 ] && return 0
+    fi
+    sleep 0.2
+  done
+  echo "driver: the screen never showed the picture at $2, $3" >&2
+}
 stop_program() {
   kill -TERM "$pid"
   for i in $(seq 1 100); do
@@ -63,8 +99,7 @@ stop_program() {
 // Drives one window session inside the virtual X server.
 constexpr const char* kDriver = R"SH(
 start_program --scale 2 --record session.txt
-sleep 2
-import -window "$wid" before.png
+wait_for_window before.png
 xdotool windowfocus "$wid" 2>/dev/null
 sleep 0.3
 xdotool key --delay 120 F12 d Return
@@ -185,15 +220,13 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
 // F11 goes back to the window.
 constexpr const char* kFullscreenDriver = R"SH(
 start_program --fullscreen --scale 2 --record session.txt
-sleep 2
-import -window root screen.png
+wait_for_screen screen.png 32 24 960 720
 xdotool mousemove 10 10 click 1
 sleep 0.5
 xdotool mousemove 513 626 click 1
 sleep 0.5
 xdotool key F11
-sleep 1
-import -window root windowed.png
+wait_for_screen windowed.png 192 144 640 480
 stop_program
 )SH";
 

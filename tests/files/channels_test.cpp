@@ -8,7 +8,9 @@
 
 #include "files/files.h"
 #include "files_test_support.h"
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -172,6 +174,19 @@ TEST_F(Channels, ReadsLines) {
       {"1024 bytes make a line of their own", x1024 + "\nrest\n", {x1024, "", "rest"}, 1030},
       {"longer line continues", x1024 + "yy", {x1024, "yy"}, 1027},
       {"a 0 byte ends the text", std::string("a\0b\n", 4), {"a"}, 4},
+      // The reader takes 64-byte pieces; a last line that fills them exactly still ends there.
+      {"last line of exactly 64 bytes, no line end",
+       std::string(64, 'q'),
+       {std::string(64, 'q')},
+       65},
+      {"last line of 128 bytes after a first line",
+       "a\n" + std::string(128, 'q'),
+       {"a", std::string(128, 'q')},
+       131},
+      {"last line of 64 bytes ending in CR",
+       std::string(63, 'q') + "\r",
+       {std::string(63, 'q')},
+       65},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -349,6 +364,22 @@ TEST_F(ChannelErrorsDeathTest, FailedReadOrWriteIsError3) {
       {"text past the end, however large",
        [] {
          CHANNELOPEN(1, "one.bin", 1);
+         RtString t;
+         CHANNELGETTEXT(1, t, 2e9);
+       }},
+      {"text after a line read went past the end: refused before 2 GB are reserved",
+       [] {
+         CHANNELOPEN(1, "ab.txt", 1);
+         RtString t;
+         CHANNELGETLINE(1, t);
+         CHANNELGETLINE(1, t);
+         test_support::cap_address_space(256u << 20);
+         CHANNELGETTEXT(1, t, 2e9);
+       }},
+      {"text past the end of a pipe, read piece by piece",
+       [] {
+         if (CHANNELOPEN(1, "/dev/null", 1) != 1.0) std::_Exit(99);
+         test_support::cap_address_space(256u << 20);
          RtString t;
          CHANNELGETTEXT(1, t, 2e9);
        }},

@@ -52,6 +52,10 @@ TEST(FopenCase, FindsTheLastComponentInAnyCaseAndSaysSo) {
        "internal error: relative pathname and non-matching case sensitivity\n"
        "cannot read directory GRAFICA - watch case sensitivity for directory names!\n"
        "fopen_case - bailing out\n"},
+      {"a doubled slash stays in the path opened", "grafica//N_MENU.PNG", "grafica/n_menu.png",
+       "fopen(\"grafica//N_MENU.PNG\", \"rb\") failed. Mode is rb\n"
+       "internal error: relative pathname and non-matching case sensitivity\n"
+       "can open(\"grafica//n_menu.png\", \"rb\");\n"},
       {"missing in every case", "missing.txt", nullptr,
        "fopen(\"missing.txt\", \"rb\") failed. Mode is rb\n"
        "fopen_case - bailing out\n"},

@@ -11,6 +11,7 @@
 #include "files/files.h"
 #include "files_test_support.h"
 #include "runtime/runtime.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -337,29 +338,28 @@ TEST_F(MediaOpen, LongPathsGrowTheCallersText) {
 
 TEST_F(MediaOpen, SetMediaArchiveRenamesBothHandlesAndRemovesCopies) {
   write_bytes("media.sbx", packed_archive({{"x.png", menu_}}, false));
-  Engine& e = engine();
-  e.spare_archive = create_media_archive();
-  e.archive = create_media_archive();
+  spare_archive() = create_media_archive();
+  lookup_archive() = create_media_archive();
   SETMEDIAARCHIVE("media.sbx", "");
-  EXPECT_EQ(e.archive->archive_path, "media.sbx");
-  EXPECT_EQ(e.spare_archive->archive_path, "");
+  EXPECT_EQ(lookup_archive()->archive_path, "media.sbx");
+  EXPECT_EQ(spare_archive()->archive_path, "");
 
   RtString path;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   const std::string copy = path.c_str();
   ASSERT_TRUE(std::filesystem::exists(copy));
-  EXPECT_FALSE(media_open(e.archive, "none.png", path));  // leaves the archive enabled
+  EXPECT_FALSE(media_open(lookup_archive(), "none.png", path));  // leaves the archive enabled
   EXPECT_FALSE(std::filesystem::exists(copy)) << "the next lookup removed the copy";
-  e.archive->enabled = 0;
+  lookup_archive()->enabled = 0;
   testing::internal::GetCapturedStdout();
 
   SETMEDIAARCHIVE("media.sbx", "spare.sbx");
-  EXPECT_EQ(e.archive->enabled, 1) << "naming the archive enables it again";
-  EXPECT_EQ(e.spare_archive->archive_path, "spare.sbx");
+  EXPECT_EQ(lookup_archive()->enabled, 1) << "naming the archive enables it again";
+  EXPECT_EQ(spare_archive()->archive_path, "spare.sbx");
 
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   testing::internal::GetCapturedStdout();
   const std::string second = path.c_str();
   ASSERT_TRUE(std::filesystem::exists(second));
@@ -367,11 +367,11 @@ TEST_F(MediaOpen, SetMediaArchiveRenamesBothHandlesAndRemovesCopies) {
   EXPECT_FALSE(std::filesystem::exists(second)) << "renaming removes the last copy";
 
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(media_open(e.archive, "x.png", path));
+  ASSERT_TRUE(media_open(lookup_archive(), "x.png", path));
   testing::internal::GetCapturedStdout();
-  release_media_archive(e.spare_archive);
-  release_media_archive(e.archive);
-  EXPECT_EQ(e.archive, nullptr);
+  release_media_archive(spare_archive());
+  release_media_archive(lookup_archive());
+  EXPECT_EQ(lookup_archive(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(path.c_str())) << "releasing the handle removes its copy";
 }
 
@@ -421,6 +421,61 @@ TEST(MediaArchivePack, SameInputsSameBytesAndEveryMemberUnpacks) {
     EXPECT_TRUE(reader.directory_complete());
     std::fclose(f);
   }
+}
+
+// A member's stated length is only a claim. The crafted find: a few bytes whose member says it
+// unpacks to 64 MiB cost 64 MiB, zeroed, per lookup, and an abort where memory is short. Run in
+// a fresh process so that its peak address space shows what the lookup committed.
+TEST(MediaArchiveMemory, DamagedMemberCostsWhatItUnpacksNotWhatItClaims) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        WorkFolder folder;
+        Bytes member;
+        files_test::put32(member, 64u * 1024 * 1024);
+        for (uint8_t b : {0x11, 0x00, 0x00}) member.push_back(b);  // an LZO stream cut short
+        const Bytes archive = raw_archive(member, {{"x.png", 0, int32_t(member.size())}}, false);
+        write_bytes("crafted.sbx", archive);
+        MediaArchive* handle = create_media_archive();
+        set_media_archive(*handle, "crafted.sbx");
+        RtString path;
+        testing::internal::CaptureStdout();
+        const uint64_t before = test_support::peak_address_space();
+        bool found = false;
+        for (int i = 0; i < 3; ++i) found = found || media_open(handle, "x.png", path);
+        const uint64_t after = test_support::peak_address_space();
+        testing::internal::GetCapturedStdout();
+        release_media_archive(handle);
+        std::fprintf(stderr, "found %d, archive %zu bytes, peak grew by %llu KiB\n", found,
+                     archive.size(), static_cast<unsigned long long>((after - before) >> 10));
+        std::exit(!found && after - before < (8u << 20) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "found 0");
+}
+
+// Where memory is short, a member that needs more than there is is refused, never an abort.
+TEST(MediaArchiveMemory, MemberTooLargeForTheMemoryLeftIsRefused) {
+  EXPECT_EXIT(
+      {
+        WorkFolder folder;
+        const Bytes zeros(64u * 1024 * 1024, 0);
+        Bytes member = lzo_member(zeros);
+        write_bytes("zeros.sbx",
+                    raw_archive(member, {{"z.bin", 0, int32_t(member.size())}}, false));
+        const bool capped = test_support::cap_address_space(32u << 20);
+        FILE* file = std::fopen("zeros.sbx", "rb");
+        media_archive::Reader reader(file);
+        media_archive::Entry entry;
+        if (reader.read_trailer() != media_archive::TrailerStatus::ok ||
+            !reader.find("z.bin", entry))
+          std::exit(2);
+        std::vector<uint8_t> out;
+        const media_archive::UnpackStatus status = reader.unpack(entry, out);
+        const auto expected =
+            capped ? media_archive::UnpackStatus::no_memory : media_archive::UnpackStatus::ok;
+        std::exit(status == expected ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

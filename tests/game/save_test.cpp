@@ -104,6 +104,12 @@ TEST_F(SaveImage, DamagedImagesAreRefused) {
       {"object present 2", 208 + 4, 2},
       {"room open 2", 2, 2},
       {"exit flag 3", 5 * 13 + 9, 3},
+      // Exits off the 4 x 4 grid: room 0 north (the fuzzer's find: room -4 after CONTINUA),
+      // room 15 south, room 3 east (would wrap into room 4), room 12 west (into room 11).
+      {"room 0 exit north", 0 * 13 + 9, 1},
+      {"room 15 exit south", 15 * 13 + 11, 1},
+      {"room 3 exit east", 3 * 13 + 10, 1},
+      {"room 12 exit west", 12 * 13 + 12, 1},
       {"key object 7", 3, 7},
       {"look text 250", 6, 250},
       {"description 130", 7, 130},

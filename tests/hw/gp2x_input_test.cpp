@@ -350,6 +350,45 @@ TEST_F(InputTest, CalibrationFiles) {
   }
 }
 
+// Whatever the file holds, the arithmetic wraps in 32 bits and never overflows (UBSan checks
+// this under the sanitizers): products, sums, INT_MIN / -1 and the movement against a stored
+// position of INT_MIN.
+TEST_F(InputTest, CalibrationArithmeticWrapsForAnyInput) {
+  // The fuzzer's find: a point at INT_MIN, then one on the screen, whose dx is 0 - INT_MIN.
+  board_.set_calibration(std::string("65536 0 0 0 1 0 -1"));
+  open();
+  touch(32768, 5);
+  PointerState p;
+  ASSERT_EQ(input_.read_pointer(p), 1);
+  ASSERT_EQ(input_.x, INT32_MIN);
+  touch(0, 0);
+  ASSERT_EQ(input_.read_pointer(p), 1);
+  EXPECT_EQ(input_.x, 0);
+  EXPECT_EQ(p.dx, 0) << "0 - INT_MIN wraps to INT_MIN, whose low 16 bits are 0";
+  EXPECT_EQ(p.dy, 5);
+
+  const char* extremes[] = {"2147483647 0 2147483647 0 2147483647 2147483647 65536",
+                            "-2147483648 0 -2147483648 0 -2147483648 -2147483648 -1",
+                            "-2147483648 0 -2147483648 0 -2147483648 -2147483648 65536",
+                            "2147483647 0 -2147483648 0 -1 2147483647 -2147483648"};
+  const uint16_t raws[] = {0, 1, 243, 32768, 65535};
+  for (const char* text : extremes) {
+    input_reset_process_state();
+    board_.set_calibration(std::string(text));
+    Gp2xInput in;
+    testing::internal::CaptureStdout();
+    in.open_devices();
+    testing::internal::GetCapturedStdout();
+    for (uint16_t rx : raws) {
+      for (uint16_t ry : raws) {
+        touch(rx, ry);
+        EXPECT_EQ(in.read_pointer(p), 1) << text;
+      }
+    }
+    in.close_devices();
+  }
+}
+
 // Only the first 200 bytes of the file count; a longer file never lets the reader run on.
 TEST_F(InputTest, CalibrationReadsAtMost200Bytes) {
   std::string text(196, ' ');

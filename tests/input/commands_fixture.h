@@ -57,12 +57,12 @@ inline OpenGLRainbows& test_renderer() {
   static OpenGLRainbows* r = [] {
     testing::internal::CaptureStdout();
     auto* made = new OpenGLRainbows();
-    engine().renderer = made;
+    set_renderer(made);
     made->renderer_setup(320, 240, 0, 60, 0, true);
     testing::internal::GetCapturedStdout();
     return made;
   }();
-  engine().renderer = r;
+  set_renderer(r);
   return *r;
 }
 
@@ -71,7 +71,7 @@ class InputCommandsTest : public testing::Test {
   void SetUp() override { open(hw::Model::F200); }
   void TearDown() override {
     close();
-    engine().escape_ends = 1;
+    escape_ends() = 1;
   }
 
   void open(hw::Model model) {
@@ -82,15 +82,15 @@ class InputCommandsTest : public testing::Test {
     b.set_frontend(&frontend_);
     input_reset_process_state();
     testing::internal::CaptureStdout();
-    engine().input = new Gp2xInput();
-    engine().input->open_devices();
+    set_input_device(new Gp2xInput());
+    input_device()->open_devices();
     testing::internal::GetCapturedStdout();
   }
   void close() {
-    if (engine().input) {
-      engine().input->close_devices();
-      delete engine().input;
-      engine().input = nullptr;
+    if (input_device()) {
+      input_device()->close_devices();
+      delete input_device();
+      set_input_device(nullptr);
     }
     emulated_board().set_frontend(nullptr);
   }
@@ -111,7 +111,7 @@ class InputCommandsTest : public testing::Test {
     hw::raw_from_screen(x, y, rx, ry);
     touch_raw(rx, ry);
   }
-  Gp2xInput& device() { return *engine().input; }
+  Gp2xInput& device() { return *input_device(); }
 
   ScriptedFrontend frontend_;
 };

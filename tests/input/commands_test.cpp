@@ -160,9 +160,9 @@ TEST_F(KeyCommands, AwaitKeyReturnsOnceAKeyGaveItsCharacter) {
 
 TEST_F(KeyCommands, EscapeEndsSetsTheFlag) {
   ESCAPEENDS(0);
-  EXPECT_EQ(engine().escape_ends, 0);
+  EXPECT_EQ(escape_ends(), 0);
   ESCAPEENDS(2);
-  EXPECT_EQ(engine().escape_ends, 1);
+  EXPECT_EQ(escape_ends(), 1);
 }
 
 TEST_F(JoystickCommands, DecodeTheLastButtonWordRead) {

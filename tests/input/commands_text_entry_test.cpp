@@ -74,6 +74,25 @@ TEST_F(TextEntry, LineInputKeepsTheFrameUnderTheText) {
   EXPECT_EQ(shown[160 * 320 + 210], 0xFFFF);
 }
 
+// With a viewport set, the whole back buffer is kept, not the viewport's part of it: boxes
+// inside and outside the viewport stay where they were, and nothing turns black.
+TEST_F(TextEntry, LineInputWithAViewportKeepsTheWholeFrameInPlace) {
+  FILLBOX(10, 10, 20, 20, 0xFFFFFF);    // outside the viewport
+  FILLBOX(200, 150, 20, 20, 0x0000FF);  // outside too, lower right
+  FILLBOX(110, 90, 10, 10, 0x00FF00);   // inside
+  CLIPAREA(100, 80, 50, 50);
+  RtString text;
+  const long t = frontend_.reads;
+  frontend_.steps = {{t, 0, false, 0, 0}, {t + 200, kButtonStart, false, 0, 0}};
+  LINEINPUT(text, 0, 0);
+  const uint16_t* shown = emulated_board().displayed_frame();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown[20 * 320 + 20], 0xFFFF);
+  EXPECT_EQ(shown[160 * 320 + 210], rgb565_from_colour(0x0000FF));
+  EXPECT_EQ(shown[95 * 320 + 115], rgb565_from_colour(0x00FF00));
+  EXPECT_EQ(shown[5 * 320 + 300], 0) << "black stays black";
+}
+
 TEST_F(ExitCombination, WithTheFlagOffTheFrameIsPresented) {
   ESCAPEENDS(0);
   hold(kButtonVolUp | kButtonVolDown);

@@ -76,7 +76,7 @@ TEST_F(FrameTest, PresentFrameShowsTheBackBufferAndStartsBlack) {
 }
 
 TEST_F(FrameTest, FrameDurationModeAndScreenSize) {
-  engine().timer.current_frame = engine().timer.previous_frame = 1234.0;
+  frame_timer().current_frame = frame_timer().previous_frame = 1234.0;
   EXPECT_EQ(FRAMEDURATION(), 1.0);
   PRESENTFRAME();
   PRESENTFRAME();
@@ -174,13 +174,13 @@ TEST_F(FrameTest, ExitCombinationEndsTheProgramWhileTheEscapeFlagIsOn) {
   auto hold_volume = [] {
     static VolumeButtons buttons;
     test_board().set_frontend(&buttons);
-    engine().input = new Gp2xInput();
-    engine().input->open_devices();
+    set_input_device(new Gp2xInput());
+    input_device()->open_devices();
   };
   EXPECT_EXIT(
       {
         hold_volume();
-        engine().escape_ends = 1;
+        escape_ends() = 1;
         PRESENTFRAME();
         std::fprintf(stderr, "presented\n");
         std::_Exit(7);
@@ -189,7 +189,7 @@ TEST_F(FrameTest, ExitCombinationEndsTheProgramWhileTheEscapeFlagIsOn) {
   EXPECT_EXIT(
       {
         hold_volume();
-        engine().escape_ends = 0;
+        escape_ends() = 0;
         PRESENTFRAME();
         std::_Exit(7);
       },

@@ -7,6 +7,7 @@
 
 #include "render/picture_fixtures.h"
 #include "render/render.h"
+#include "support/memory_limit.h"
 
 using namespace render_test;
 
@@ -162,7 +163,8 @@ TEST_F(PictureTest, DamagedBmpsAreRefusedAndLeaveTheImageEmpty) {
   cases.back().fixture.height = 1;
   cases.push_back({"taller than the cap (no rows stored)", base()});
   cases.back().fixture.height = -(kPictureMaxSide + 1);
-  cases.back().fixture.truncate_rows = static_cast<int32_t>(bmp_row_length(4, 24)) * 8000;
+  cases.back().fixture.truncate_rows =
+      static_cast<int32_t>(bmp_row_length(4, 24)) * (kPictureMaxSide - 9);
   cases.push_back({"OS/2 header", base()});
   cases.back().fixture.header_size = 12;
 
@@ -335,6 +337,63 @@ TEST_F(PictureTest, PngOverTheCapIsRefused) {
   s.colour_type = PNG_COLOR_TYPE_GRAY;
   s.rows = {std::vector<uint8_t>(s.width, 0)};
   EXPECT_EQ(read_png(image, put_png(s).c_str(), kNoKey), 0);
+}
+
+// Both sides within the cap, but more pixels than upper memory could ever hold as a surface.
+TEST_F(PictureTest, PngOverThePixelCapIsRefused) {
+  PngFixture s;
+  s.width = kPictureMaxSide;
+  s.height = kPictureMaxSide;
+  s.colour_type = PNG_COLOR_TYPE_GRAY;
+  s.rows.assign(s.height, std::vector<uint8_t>(s.width, 0));
+  EXPECT_EQ(read_png(image, put_png(s).c_str(), kNoKey), 0);
+  s.height = static_cast<uint32_t>(kPictureMaxPixels / kPictureMaxSide);
+  s.rows.resize(s.height);
+  EXPECT_EQ(read_png(image, put_png(s).c_str(), kNoKey), 1) << "the largest picture allowed";
+}
+
+// The crafted find: a PNG of 69 bytes (signature, header, 12 bytes of data, end) claiming the
+// largest size allowed made the reader ask for all its rows before finding that the file holds
+// none. Run in a fresh process so that its peak address space shows what the read committed.
+int read_header_only_png() {
+  TempFolder dir;
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&file](const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    file.insert(file.end(), body.begin(), body.end());
+    uint32_t crc = 0xFFFFFFFFu;  // the chunk CRC: CRC-32 over type and data
+    for (uint8_t b : body) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  };
+  const uint32_t w = kPictureMaxSide;
+  const uint32_t h = static_cast<uint32_t>(kPictureMaxPixels / kPictureMaxSide);
+  chunk("IHDR",
+        {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
+         uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, 0, 0, 0});
+  chunk("IDAT", {0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00});
+  chunk("IEND", {});
+  const std::string path = dir.file("claim.png");
+  if (!write_bytes(path, file)) return 2;
+  RgbaImage image;
+  const uint64_t before = test_support::peak_address_space();
+  const int read = read_png(image, path.c_str(), kNoKey);
+  const uint64_t after = test_support::peak_address_space();
+  std::fprintf(stderr, "read %d from %zu bytes, peak grew by %llu KiB\n", read, file.size(),
+               static_cast<unsigned long long>((after - before) >> 10));
+  return read == 0 && after - before < (8u << 20) ? 0 : 1;
+}
+
+TEST(PngHeaderOnly, LargeClaimInATinyFileIsRefusedBeforeAnyAllocation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(read_header_only_png()), testing::ExitedWithCode(0),
+              "read 0 from 69 bytes");
 }
 
 TEST_F(PictureTest, ReadPictureTriesBmpThenPng) {

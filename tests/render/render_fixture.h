@@ -29,7 +29,7 @@ inline OpenGLRainbows& test_renderer() {
   static OpenGLRainbows* r = [] {
     test_board();
     auto* made = new OpenGLRainbows();
-    engine().renderer = made;
+    set_renderer(made);
     made->renderer_setup(320, 240, 0, 60, 0, true);
     return made;
   }();
@@ -40,7 +40,7 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     r = &test_renderer();
-    engine().renderer = r;
+    set_renderer(r);
     BLENDLEVEL(0.0);
     CLIPAREA(0, 0, 0, 0);
     CLEARFRAME();

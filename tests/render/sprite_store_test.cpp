@@ -139,11 +139,23 @@ TEST_F(SpriteStoreTest, SaveScreenAndFailures) {
   SAVESCREENBMP(bad.c_str());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "can't write to file: " + bad + "\ncan't open out file " + bad + "\n");
-  // An empty slot has nothing to write.
+  // An empty slot is a 0 x 0 picture: the 54 bytes of headers and no rows.
   testing::internal::CaptureStdout();
   SAVESPRITEBMP(dir.file("empty.bmp").c_str(), 999);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::vector<uint8_t> empty = read_bytes(dir.file("empty.bmp"));
+  ASSERT_EQ(empty.size(), 54u);
+  EXPECT_EQ(empty[0], 'B');
+  EXPECT_EQ(empty[2], 54) << "file size";
+  EXPECT_EQ(empty[10], 54) << "pixel offset";
+  EXPECT_EQ(empty[14], 40) << "header size";
+  EXPECT_EQ(empty[18] | empty[22], 0) << "width and height 0";
+  EXPECT_EQ(empty[28], 24);
+  // A surface with a size but no pixels (a capture wholly off the screen) is refused.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(write_bmp_pixels(nullptr, 3, 2, dir.file("sized.bmp").c_str()), 0);
   testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(std::filesystem::exists(dir.file("empty.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sized.bmp")));
 }
 
 // With upper memory used up the picture is not kept: "Out of memory", the surface reset, the

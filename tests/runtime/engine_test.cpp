@@ -17,6 +17,7 @@
 
 #include "mesh/mesh.h"
 #include "net/net.h"
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 #include "sound/sound.h"
 
@@ -84,14 +85,7 @@ class ChildOutput : public ::testing::Test {
 };
 
 void start_like_the_program() {
-  StartSettings& s = engine().settings;
-  s.screen_width = 320;
-  s.screen_height = 240;
-  s.frame_rate = 60;
-  s.hide_pointer = 1;
-  s.renderer_mode = 1;
-  s.renderer_option = 0;
-  s.end_trace = 0;
+  set_start_values();
   engine_start("GP2X_Quorvex");
 }
 
@@ -185,9 +179,8 @@ TEST(CommandLine, EveryArgumentFollowedByOneBlank) {
 }
 
 TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
-  Engine& e = engine();
   sound_start();
-  e.net = new NetConnection();
+  set_net_connection(new NetConnection());
   create_store3d(nullptr);
   ::testing::internal::CaptureStdout();
   engine_shutdown();
@@ -196,7 +189,7 @@ TEST(EngineShutdown, ReleasesEachObjectOnceAndClearsItsPointer) {
   EXPECT_EQ(sound_objects().device, nullptr);
   EXPECT_EQ(sound_objects().slots, nullptr);
   EXPECT_EQ(sound_objects().music, nullptr);
-  EXPECT_EQ(e.net, nullptr);
+  EXPECT_EQ(net_connection(), nullptr);
   EXPECT_EQ(store3d(), nullptr);
 }
 

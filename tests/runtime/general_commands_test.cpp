@@ -74,7 +74,7 @@ TEST(GeneralCommands, MillisecondsCountsFromTheStartMark) {
   auto* board = dynamic_cast<hw::EmulatedBoard*>(&hw::board());
   if (!board) GTEST_SKIP() << "needs the emulated board";
   board->set_clock_mode(hw::ClockMode::Virtual);
-  engine().timer.start = renderer_clock_ms();
+  frame_timer().start = renderer_clock_ms();
   const Number first = MILLISECONDS();
   EXPECT_GE(first, 0.0);
   EXPECT_LT(first, 1.0);
@@ -83,7 +83,7 @@ TEST(GeneralCommands, MillisecondsCountsFromTheStartMark) {
   EXPECT_GE(later - first, 1000.0);
   EXPECT_LT(later - first, 1001.0);
   board->set_clock_mode(hw::ClockMode::Real);
-  engine().timer.start = 0.0;
+  frame_timer().start = 0.0;
 }
 
 namespace {
@@ -132,7 +132,7 @@ TEST(GeneralCommands, RunCommandLineWithoutWaitReturnsBeforeTheCommandEnds) {
 // was afterwards.
 TEST(GeneralCommands, RunCommandLineRestoresTheRendererModeFlag) {
   auto* r = new OpenGLRainbows();
-  engine().renderer = r;
+  set_renderer(r);
   Number status = -1;
   for (bool mode : {true, false}) {
     r->mode_flag = mode;
@@ -140,7 +140,7 @@ TEST(GeneralCommands, RunCommandLineRestoresTheRendererModeFlag) {
     EXPECT_EQ(r->mode_flag, mode);
     EXPECT_NE(status, 0.0);
   }
-  engine().renderer = nullptr;
+  set_renderer(nullptr);
   delete r;
 }
 

@@ -98,6 +98,7 @@ void expect_nothing_of_ours_after_the_last_exit(const std::vector<std::string>& 
 struct RunResult {
   int status = -1;  // exit status, or -1 when killed by a signal
   std::vector<std::string> lines;
+  std::string errors;  // all of standard error
 };
 
 // A copy of the program folder in a fresh temporary folder, run from a second one.
@@ -155,6 +156,9 @@ class ProgramProcess : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const fs::path err_path = root_ / "stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -171,6 +175,10 @@ class ProgramProcess : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     result.lines = lines_of(text.str());
+    std::ifstream err(err_path);
+    std::stringstream err_text;
+    err_text << err.rdbuf();
+    result.errors = err_text.str();
     return result;
   }
 
@@ -196,6 +204,9 @@ TEST_F(ProgramProcess, StartAndEndWithoutAMenuProgram) {
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "shutdown"), 2);
   EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 2);
   expect_nothing_of_ours_after_the_last_exit(r.lines);
+  // The video clean-up at exit frees nothing that was not allocated: the back buffer is a
+  // mapping of its own, and handing it to UpperFree was what printed a complaint at every exit.
+  EXPECT_EQ(r.errors, "");
 }
 
 // The whole standard output of a plain run, line for line: the video output's mapping lines,

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 
 namespace {

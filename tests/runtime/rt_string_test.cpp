@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "runtime/engine.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -37,7 +37,7 @@ class SoundCommands : public ::testing::Test {
   void TearDown() override {
     sound_free_music();
     sound_shutdown();
-    release_media_archive(engine().archive);
+    release_media_archive(lookup_archive());
     driver_.reset();
     work_.reset();
   }
@@ -140,8 +140,8 @@ TEST_F(SoundCommands, SoundsComeOutOfTheMediaArchiveAndTheNameStaysAsItWas) {
   std::string error;
   ASSERT_TRUE(media_archive::pack(inputs, false, archive, error)) << error;
   write_file("sounds.sbx", archive);
-  engine().archive = create_media_archive();
-  set_media_archive(*engine().archive, "sounds.sbx");
+  lookup_archive() = create_media_archive();
+  set_media_archive(*lookup_archive(), "sounds.sbx");
 
   RtString name("sfx/boom.wav");
   const std::string before(name.c_str());

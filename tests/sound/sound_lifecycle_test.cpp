@@ -31,14 +31,7 @@ std::vector<std::string> lines_of(const Bytes& bytes) {
 }
 
 void start_like_the_program() {
-  StartSettings& s = engine().settings;
-  s.screen_width = 320;
-  s.screen_height = 240;
-  s.frame_rate = 60;
-  s.hide_pointer = 1;
-  s.renderer_mode = 1;
-  s.renderer_option = 0;
-  s.end_trace = 0;
+  set_start_values();
   engine_start("GP2X_Quorvex");
 }
 

@@ -221,6 +221,40 @@ TEST_F(QuorvexTool, VerifyFindsDamage) {
   EXPECT_EQ(run({"extract", "bad.sbx", "a.txt", "-"}).status, 1);
 }
 
+// Verify looks at every entry once and unpacks each distinct member once, however many names
+// share it: one 64 MiB member under 2,000 names, and 100,000 names of one small member.
+TEST_F(QuorvexTool, VerifyIsLinearInTheEntriesAndUnpacksSharedMembersOnce) {
+  struct Case {
+    const char* label;
+    Bytes member;
+    size_t names;
+    std::string each;
+  };
+  const Case cases[] = {
+      {"one 64 MiB member, 2,000 names", files_test::lzo_member(Bytes(64u << 20, 0)), 2000,
+       "(67108864 bytes)"},
+      {"100,000 names", files_test::lzo_member(Bytes(10, 'x')), 100000, "(10 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<files_test::RawEntry> entries;
+    for (size_t i = 0; i < c.names; ++i) {
+      entries.push_back({"m" + std::to_string(i), 0, int32_t(c.member.size())});
+    }
+    entries.push_back({"M7", 0, int32_t(c.member.size())});  // m7 in another letter case
+    const Bytes archive = files_test::raw_archive(c.member, entries, false);
+    std::ofstream(dir_ / "shared.sbx", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+    const ToolRun r = run({"verify", "shared.sbx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ok     m" + std::to_string(c.names - 1) + " " + c.each),
+              std::string::npos);
+    EXPECT_NE(r.out.find("FAILED M7: same name as the earlier member 'm7'"), std::string::npos);
+    EXPECT_NE(r.out.find(std::to_string(c.names + 1) + " members, 1 problem"), std::string::npos);
+  }
+}
+
 TEST_F(QuorvexTool, HelpExplainsEveryCommand) {
   ToolRun r = run({"--help"});
   EXPECT_EQ(r.status, 0);

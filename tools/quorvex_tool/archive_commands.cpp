@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -290,7 +292,15 @@ int run_verify(const std::vector<std::string>& raw) {
   std::unique_ptr<media_archive::Reader> reader;
   if (!open_archive(archive, file, reader, status)) return status;
 
-  std::vector<std::string> seen;
+  // Names are compared through their folded form, and a member that several names share is
+  // unpacked once: the work grows with the entries and the distinct members, never with their
+  // product.
+  std::unordered_map<std::string, std::string> first_of_name;
+  struct Unpacked {
+    media_archive::UnpackStatus status;
+    size_t bytes;
+  };
+  std::map<std::pair<int64_t, int32_t>, Unpacked> unpacked_members;
   size_t members = 0;
   size_t failed = 0;
   media_archive::Entry entry;
@@ -301,20 +311,30 @@ int run_verify(const std::vector<std::string>& raw) {
     std::string problem;
     if (!media_archive::is_plain_name(entry.name)) {
       problem = "not a plain file name (the engine never finds it)";
-    }
-    for (const std::string& earlier : seen) {
-      if (problem.empty() && media_archive::same_name_ignoring_case(earlier, entry.name)) {
-        problem = "same name as the earlier member '" + printable(earlier) +
+    } else {
+      const auto [earlier, fresh] =
+          first_of_name.emplace(media_archive::folded_name(entry.name), entry.name);
+      if (!fresh) {
+        problem = "same name as the earlier member '" + printable(earlier->second) +
                   "' (the engine finds only the first)";
       }
     }
-    seen.push_back(entry.name);
+    size_t size = 0;
     if (problem.empty()) {
-      const media_archive::UnpackStatus unpacked = reader->unpack(entry, bytes);
-      if (unpacked != media_archive::UnpackStatus::ok) problem = media_archive::describe(unpacked);
+      const std::pair<int64_t, int32_t> where{entry.start, entry.size};
+      auto known = unpacked_members.find(where);
+      if (known == unpacked_members.end()) {
+        const media_archive::UnpackStatus result = reader->unpack(entry, bytes);
+        known = unpacked_members.insert_or_assign(where, Unpacked{result, bytes.size()}).first;
+        bytes.clear();
+      }
+      if (known->second.status != media_archive::UnpackStatus::ok) {
+        problem = media_archive::describe(known->second.status);
+      }
+      size = known->second.bytes;
     }
     if (problem.empty()) {
-      std::printf("ok     %s (%zu bytes)\n", shown.c_str(), bytes.size());
+      std::printf("ok     %s (%zu bytes)\n", shown.c_str(), size);
     } else {
       ++failed;
       std::printf("FAILED %s: %s\n", shown.c_str(), problem.c_str());

@@ -3,6 +3,7 @@
 // `quorvex-tool NAME --help` explains one.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,13 @@ int main(int argc, char** argv) {
       return tool::kExitOk;
     }
   }
-  const int status = command->run(args);
+  // A file that asks for more memory than the machine has is refused like any bad input.
+  int status = tool::kExitFailure;
+  try {
+    status = command->run(args);
+  } catch (const std::bad_alloc&) {
+    status = tool::fail("not enough memory for the work asked");
+  }
   std::fflush(stdout);
   return status;
 }

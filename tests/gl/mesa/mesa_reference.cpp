@@ -6,11 +6,14 @@
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <cstddef>
+#include <cstdlib>
 
 namespace mesa_reference {
 
 Renderer::Renderer(int width, int height)
     : width_(width), height_(height), buffer_(static_cast<std::size_t>(width) * height, 0) {
+  // Rasterise on the calling thread: no worker threads competing with tests run beside this one.
+  setenv("LP_NUM_THREADS", "0", 0);
   OSMesaContext c = OSMesaCreateContextExt(OSMESA_RGB_565, 0, 0, 0, nullptr);
   if (c == nullptr) return;
   if (!OSMesaMakeCurrent(c, buffer_.data(), GL_UNSIGNED_SHORT_5_6_5, width, height)) {
