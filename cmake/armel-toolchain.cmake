@@ -33,6 +33,11 @@ set(CMAKE_SYSROOT ${QUORVEX_ARM_SYSROOT})
 set(QUORVEX_ARM_FLAGS "-march=armv4t -mtune=arm920t -marm -mfloat-abi=soft")
 set(CMAKE_C_FLAGS_INIT "${QUORVEX_ARM_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${QUORVEX_ARM_FLAGS}")
+# ARMv4T and ARMv5 have no 64-bit atomic instructions: GCC calls libatomic for a 64-bit
+# std::atomic instead, which the link must then name. Only programs that use it depend on it.
+set(QUORVEX_ARM_LIBS "-Wl,--push-state,--as-needed -latomic -Wl,--pop-state")
+set(CMAKE_C_STANDARD_LIBRARIES_INIT "${QUORVEX_ARM_LIBS}")
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "${QUORVEX_ARM_LIBS}")
 
 set(CMAKE_FIND_ROOT_PATH ${QUORVEX_ARM_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
