@@ -9,8 +9,11 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
+PREFIX     ?= /usr/local
+ARGS       ?=
 
-.PHONY: all build test asan bench fuzz run deps clean format arm-deps arm-build arm-test arm-console
+.PHONY: all build test asan bench fuzz run game install deb deps clean format \
+  arm-deps arm-build arm-test arm-console
 
 all: build
 
@@ -52,7 +55,7 @@ arm-deps:
 # The program folder for ARM in $(ARM_BUILD)/bin, laid out as build/bin.
 arm-build: arm-deps
 	$(ARM_CMAKE) -S . -B $(ARM_BUILD)
-	cmake --build $(ARM_BUILD) -j $(JOBS) --target quorvex quorvex-tool media media_archive
+	cmake --build $(ARM_BUILD) -j $(JOBS) --target game quorvex-tool
 
 # The console configuration (real board) must cross-link; it cannot run here.
 arm-console: arm-deps
@@ -77,8 +80,21 @@ arm-test: arm-build arm-console
 fuzz: build
 	FUZZ_BUILD=$(FUZZ_BUILD) BUILD=$(BUILD) FUZZ_JOBS=$(JOBS) bash scripts/run-fuzzers $(FUZZ_SECONDS)
 
-run: build
-	@bash scripts/run-game $(BUILD)
+
+# Only the program and its media, not the tests; ARGS="--scale 2" passes options to the game.
+game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target game
+
+run: game
+	@bash scripts/run-game $(BUILD) $(ARGS)
+
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+install: game
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the game in $(BUILD)/ (installs under /usr).
+deb: game
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)

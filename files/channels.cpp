@@ -27,6 +27,8 @@ constexpr uint32_t kLinePiece = 64;
 // Closes its streams when the process ends after the END path.
 struct ChannelTable {
   OpenFile entries[kChannelCount];
+  // The name each channel was last opened with (even when the open failed), for error reports.
+  std::string names[kChannelCount];
   ~ChannelTable() {
     for (OpenFile& entry : entries) close_file(entry);
   }
@@ -40,13 +42,29 @@ ChannelTable& table() {
 // The channel check every command but CHANNELATEND makes first. The comparison is made on the
 // Number itself: -0.5 is refused although it would truncate to 0.
 OpenFile& checked_channel(Number channel) {
-  if (channel >= kChannelCount || channel < 0) runtime_error(kErrorResource);
+  if (channel >= kChannelCount || channel < 0) {
+    runtime_error(kErrorResource, "channel " + std::to_string(to_signed(channel)) +
+                                      " is outside 0.." + std::to_string(kChannelCount - 1));
+  }
   return table().entries[to_signed(channel)];
+}
+
+// Names the channel and the file it was opened with.
+[[noreturn]] void file_error(const OpenFile& entry, const char* what) {
+  const int channel = static_cast<int>(&entry - table().entries);
+  std::string cause = "channel " + std::to_string(channel);
+  const std::string& name = table().names[channel];
+  if (entry.file == nullptr) {
+    cause += name.empty() ? " is not open" : " is not open (" + name + " could not be opened)";
+  } else {
+    cause += " (" + name + "): " + what;
+  }
+  runtime_error(kErrorFileIo, cause);
 }
 
 OpenFile& open_channel(Number channel) {
   OpenFile& entry = checked_channel(channel);
-  if (entry.file == nullptr) runtime_error(kErrorFileIo);
+  if (entry.file == nullptr) file_error(entry, "");
   return entry;
 }
 
@@ -59,13 +77,13 @@ void write_item(Number channel, const void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   if (count == 0) return;
   file_step(FileStep::write, fileno(entry.file), nullptr);
-  if (std::fwrite(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
+  if (std::fwrite(bytes, count, 1, entry.file) != 1) file_error(entry, "write failed");
 }
 
 void read_item(Number channel, void* bytes, size_t count) {
   OpenFile& entry = open_channel(channel);
   add_position(entry, static_cast<int64_t>(count));
-  if (std::fread(bytes, count, 1, entry.file) != 1) runtime_error(kErrorFileIo);
+  if (std::fread(bytes, count, 1, entry.file) != 1) file_error(entry, "read past the end");
 }
 
 // Bytes from the stream's offset to the end of its file: 0 once a line read has gone past the
@@ -99,6 +117,7 @@ Number CHANNELOPEN(Number channel, TextArg name, Number mode) {
   OpenFile& entry = checked_channel(channel);
   close_file(entry);
   const std::string path(name.data, name.length);
+  table().names[to_signed(channel)] = path;
   if (mode != 0) {
     open_file_read(entry, path.c_str());
   } else {
@@ -189,7 +208,7 @@ void CHANNELGETLINE(Number channel, RtString& text) {
   OpenFile& entry = checked_channel(channel);
   char* line = text.buffer(kLineLimit);
   std::memset(line, 0, kLineLimit + 1);
-  if (entry.file == nullptr) runtime_error(kErrorFileIo);
+  if (entry.file == nullptr) file_error(entry, "");
 
   uint32_t total = 0;
   while (total < kLineLimit) {
@@ -198,7 +217,7 @@ void CHANNELGETLINE(Number channel, RtString& text) {
     add_position(entry, static_cast<int64_t>(got));
     // Nothing at all is past the end; nothing after a whole piece is the end of a last line
     // that filled the piece exactly, which the short-piece rule below ends like any other.
-    if (got == 0 && total == 0) runtime_error(kErrorFileIo);
+    if (got == 0 && total == 0) file_error(entry, "read past the end");
     // Where the line ends inside this piece; a short piece ends the file, as if by a '\n'.
     uint32_t end = static_cast<uint32_t>(got);
     bool ends = got < asked;
@@ -235,21 +254,22 @@ void CHANNELGETTEXT(Number channel, RtString& text, Number count) {
   }
   OpenFile& entry = checked_channel(channel);
   const int32_t n = to_signed(count);
-  if (entry.file == nullptr) runtime_error(kErrorFileIo);
+  if (entry.file == nullptr) file_error(entry, "");
   // Memory is reserved only for bytes the file still holds: a count beyond the end is refused
   // before anything is allocated, and a stream of unknown length is read piece by piece.
   const std::optional<int64_t> left = bytes_left(entry.file);
   add_position(entry, n);
   if (left.has_value()) {
-    if (n > *left) runtime_error(kErrorFileIo);
+    if (n > *left) file_error(entry, "read past the end");
     char* bytes = text.buffer(static_cast<uint32_t>(n));
     std::memset(bytes, 0, static_cast<size_t>(n) + 1);
     if (n > 0 && std::fread(bytes, static_cast<size_t>(n), 1, entry.file) != 1) {
-      runtime_error(kErrorFileIo);
+      file_error(entry, "read past the end");
     }
   } else {
     std::string read;
-    if (!read_growing(entry.file, static_cast<size_t>(n), read)) runtime_error(kErrorFileIo);
+    if (!read_growing(entry.file, static_cast<size_t>(n), read))
+      file_error(entry, "read past the end");
     char* bytes = text.buffer(static_cast<uint32_t>(n));
     std::memcpy(bytes, read.data(), read.size());
     bytes[n] = '\0';

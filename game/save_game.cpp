@@ -6,13 +6,25 @@
 #include "game/game.h"
 
 #include <cstdio>
+#include <string>
 
 #include "files/files.h"
+#include "hw/board.h"
 
 namespace {
 
 constexpr const char* kSaveName = "quorvex.sav";
 constexpr const char* kSaveTemp = "quorvex.sav.tmp";
+
+// The board names the save folder: none on the console (the working directory, which is the
+// program folder), a per-user or given folder on the desktop. The temporary file lies beside
+// the save, so the rename that replaces it stays on one file system.
+std::string in_save_folder(const char* name) {
+  std::string folder = hw::board().save_folder();
+  if (folder.empty()) return name;
+  if (folder.back() != '/') folder += '/';
+  return folder + name;
+}
 
 // Offsets of the parts of the file.
 constexpr size_t kRoomsAt = 0;
@@ -191,23 +203,25 @@ void apply_save_image(const uint8_t in[kSaveSize]) {
 void save_game() {
   uint8_t image[kSaveSize];
   save_image(image);
-  if (CHANNELOPEN(1, kSaveTemp, 0) == 0) {
+  const std::string temp = in_save_folder(kSaveTemp);
+  const std::string name = in_save_folder(kSaveName);
+  if (CHANNELOPEN(1, temp.c_str(), 0) == 0) {
     show_error(2);
     return;
   }
   for (size_t i = 0; i < kSaveSize; ++i) CHANNELPUTBYTE(1, image[i]);
   CHANNELCLOSE(1);
-  if (FILESIZE(kSaveTemp) != kSaveSize) {
-    std::remove(kSaveTemp);
+  if (FILESIZE(temp.c_str()) != kSaveSize) {
+    std::remove(temp.c_str());
     show_error(2);
     return;
   }
-  if (!commit_file(kSaveTemp, kSaveName)) show_error(2);
+  if (!commit_file(temp.c_str(), name.c_str())) show_error(2);
 }
 
 // The whole file is read first; longer files are fine (the extra bytes are ignored).
 void load_game() {
-  if (CHANNELOPEN(1, kSaveName, 1) == 0) {
+  if (CHANNELOPEN(1, in_save_folder(kSaveName).c_str(), 1) == 0) {
     show_error(1);
     return;
   }

@@ -73,12 +73,16 @@ const std::vector<KeyBinding>& key_bindings() {
       {SDL_SCANCODE_TAB, hw::kButtonSelect, "Tab", "SELECT"},
       {SDL_SCANCODE_LSHIFT, hw::kButtonL, "Left Shift", "L"},
       {SDL_SCANCODE_RSHIFT, hw::kButtonR, "Right Shift", "R"},
+      // The letter of each face button is that button, as the game's screens name them; the
+      // second keys are the console's own scan codes.
       {SDL_SCANCODE_A, hw::kButtonA, "A", "A"},
       {SDL_SCANCODE_Z, hw::kButtonA, "Z", "A"},
+      {SDL_SCANCODE_B, hw::kButtonB, "B", "B"},
       {SDL_SCANCODE_D, hw::kButtonB, "D", "B"},
-      {SDL_SCANCODE_X, hw::kButtonB, "X", "B"},
+      {SDL_SCANCODE_X, hw::kButtonX, "X", "X"},
       {SDL_SCANCODE_LCTRL, hw::kButtonX, "Left Ctrl", "X"},
       {SDL_SCANCODE_S, hw::kButtonX, "S", "X"},
+      {SDL_SCANCODE_Y, hw::kButtonY, "Y", "Y"},
       {SDL_SCANCODE_W, hw::kButtonY, "W", "Y"},
       {SDL_SCANCODE_CAPSLOCK, hw::kButtonY, "Caps Lock", "Y"},
       {SDL_SCANCODE_PAGEDOWN, hw::kButtonVolDown, "Page Down", "volume down"},
@@ -95,7 +99,15 @@ uint32_t buttons_from_keys(const std::vector<SDL_Scancode>& held) {
   for (const KeyBinding& b : key_bindings()) {
     if (std::find(held.begin(), held.end(), b.key) != held.end()) word |= b.bits;
   }
-  // Fold the arrows into one stick position.
+  return fold_stick(word);
+}
+
+uint32_t fold_stick(uint32_t word) {
+  // The straight directions, diagonals included, give one stick position.
+  if (word & hw::kButtonUpLeft) word |= hw::kButtonUp | hw::kButtonLeft;
+  if (word & hw::kButtonUpRight) word |= hw::kButtonUp | hw::kButtonRight;
+  if (word & hw::kButtonDownLeft) word |= hw::kButtonDown | hw::kButtonLeft;
+  if (word & hw::kButtonDownRight) word |= hw::kButtonDown | hw::kButtonRight;
   const int dx = ((word & hw::kButtonRight) ? 1 : 0) - ((word & hw::kButtonLeft) ? 1 : 0);
   const int dy = ((word & hw::kButtonDown) ? 1 : 0) - ((word & hw::kButtonUp) ? 1 : 0);
   word &= ~kStickBits;

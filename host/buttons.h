@@ -36,4 +36,8 @@ const std::vector<KeyBinding>& key_bindings();
 // the console), opposite arrows cancel each other.
 uint32_t buttons_from_keys(const std::vector<SDL_Scancode>& held);
 
+// The same folding for a word gathered from several sources (keys, controllers): a diagonal bit
+// counts as its two straight directions first.
+uint32_t fold_stick(uint32_t word);
+
 }  // namespace host

@@ -35,6 +35,7 @@ void HeadlessFrontend::shot(const std::string& path) {
   if (!write_png_rgb565(path, frame_.data(), hw::kScreenWidth, hw::kScreenHeight, hw::kScreenWidth,
                         error)) {
     std::fprintf(stderr, "quorvex: shot %s: %s\n", path.c_str(), error.c_str());
+    shot_failed_ = true;
   }
 }
 

@@ -31,6 +31,8 @@ class HeadlessFrontend final : public hw::Frontend {
   const InputState& state() const { return state_; }
   bool finished() const { return next_ >= script_.size(); }
   uint64_t frames_presented() const { return frames_; }
+  // True once a `shot` could not be written (the run goes on; its status reports it).
+  bool shot_failed() const { return shot_failed_; }
 
  private:
   void shot(const std::string& path);
@@ -45,6 +47,7 @@ class HeadlessFrontend final : public hw::Frontend {
   InputState state_;
   std::vector<uint16_t> frame_;
   uint64_t frames_ = 0;
+  bool shot_failed_ = false;
 };
 
 }  // namespace host

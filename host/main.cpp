@@ -1,16 +1,20 @@
-// Desktop entry: takes out the front-end options, checks the script, installs the emulated board
-// with its front-end (window or headless), then hands what is left of the command line to the
-// runtime's entry, which never returns (every way out is the END path).
+// Desktop entry: takes out the front-end options, checks the script and the program folder,
+// settles the save folder, installs the emulated board with its front-end (window or headless),
+// then hands what is left of the command line to the runtime's entry, which never returns
+// (every way out is the END path).
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "host/control_map.h"
+#include "host/game_files.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/recorder.h"
@@ -26,7 +30,16 @@ namespace {
 // The front-end and the recorder live until the process ends (the END path exits from inside
 // their calls); held here so they stay reachable to the end.
 hw::Frontend* g_frontend = nullptr;
+host::HeadlessFrontend* g_headless = nullptr;
 host::Recorder* g_recorder = nullptr;
+// The headless run's own save folder, removed when the process ends.
+std::string g_private_save_folder;
+
+void remove_private_save_folder() {
+  if (g_private_save_folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_private_save_folder, ec);
+}
 
 std::string current_folder() {
   char buffer[PATH_MAX];
@@ -48,6 +61,19 @@ std::string program_name(const char* argv0) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// A folder made for this run only, so a script never reads or writes a player's save and gives
+// the same frames wherever it runs.
+bool make_private_save_folder(std::string& folder, std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-save-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    error = "cannot make a save folder in " + pattern.substr(0, pattern.rfind('/'));
+    return false;
+  }
+  folder = pattern;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,8 +83,7 @@ int main(int argc, char** argv) {
   host::HostOptions options;
   std::string error;
   if (!host::parse_options(argc, argv, start_folder, options, error)) {
-    std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), error.c_str(),
-                 host::usage_text(name).c_str());
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.c_str(), name.c_str());
     return 2;
   }
   if (options.help) {
@@ -73,15 +98,55 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Without its font and pictures the game cannot show anything: say so before a window opens.
+  const std::string program_folder = host::executable_folder();
+  std::string missing;
+  if (!program_folder.empty() && !host::find_game_files(program_folder, missing)) {
+    std::fprintf(stderr,
+                 "%s: the game's file %s is missing from %s (neither there nor in its archive)\n",
+                 name.c_str(), missing.c_str(), program_folder.c_str());
+    return 1;
+  }
+
   hw::EmulatedOptions board_options;
   board_options.model = options.model;
   board_options.clock = hw::ClockMode::Virtual;
+  if (!options.save_dir.empty()) {
+    if (!host::make_folder(options.save_dir, error)) {
+      std::fprintf(stderr, "%s: save folder: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    board_options.save_folder = options.save_dir;
+  } else if (options.headless) {
+    if (!make_private_save_folder(g_private_save_folder, error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    std::atexit(remove_private_save_folder);
+    board_options.save_folder = g_private_save_folder;
+  } else {
+    board_options.save_folder = host::user_data_folder();
+    // Made now, so the first save finds it; a failure here shows as the game's save error.
+    if (!host::make_folder(board_options.save_folder, error)) {
+      std::fprintf(stderr, "%s: saving will not work: %s\n", name.c_str(), error.c_str());
+    }
+  }
   auto board = std::make_unique<hw::EmulatedBoard>(board_options);
+
+  // The emulated board has no menu program to go back to, and failures end with a failure status.
+  EndBehaviour& end = end_behaviour();
+  end.console_menu = false;
+  end.menu_program = options.menu_program;
+  end.report_runtime_errors = true;
 
   if (options.headless) {
     // SDL's silent driver: a run without a window needs no sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    g_frontend = new host::HeadlessFrontend(*board, std::move(script), [] { engine_end(); });
+    g_headless = new host::HeadlessFrontend(*board, std::move(script), [] {
+      if (g_headless->shot_failed()) set_exit_status(1);
+      engine_end();
+    });
+    g_frontend = g_headless;
     board->set_frontend(g_frontend);
   } else {
     // The recording file is made only once the window is open, so a failed start leaves none.
@@ -91,7 +156,14 @@ int main(int argc, char** argv) {
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
     settings.model = options.model;
-    settings.shot_folder = start_folder;
+    const std::string data = host::user_data_folder();
+    settings.shot_folder = data.empty() ? start_folder : data + "/screenshots";
+    settings.icon_path = program_folder + "/quorvex.png";
+    // A bad line of the player's map is reported and skipped; the rest still applies.
+    std::vector<std::string> problems;
+    const std::string map_path = host::control_map_path();
+    if (!map_path.empty()) host::load_control_map(map_path, settings.controls, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
     auto* window = new host::WindowFrontend(*board, settings, recorder, [] { engine_end(); });
     g_frontend = window;
     if (!window->open(error)) {

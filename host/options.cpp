@@ -59,8 +59,8 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
     std::string name, value;
     bool has_value = false;
     split_inline_value(arg, name, value, has_value);
-    const bool takes_value =
-        name == "--model" || name == "--scale" || name == "--script" || name == "--record";
+    const bool takes_value = name == "--model" || name == "--scale" || name == "--script" ||
+                             name == "--record" || name == "--save-dir" || name == "--menu";
     if (takes_value && !has_value) {
       if (i + 1 >= argc) {
         error = "option " + name + " needs a value";
@@ -86,17 +86,25 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
                 ", not '" + value + "'";
         return false;
       }
-    } else if (name == "--script" || name == "--record") {
+      options.scale_given = true;
+    } else if (name == "--script" || name == "--record" || name == "--save-dir" ||
+               name == "--menu") {
       if (value.empty()) {
-        error = "option " + name + " needs a file name";
+        error =
+            "option " + name + (name == "--save-dir" ? " needs a folder" : " needs a file name");
         return false;
       }
-      if (name == "--script") {
-        options.script_path = absolute_path(start_folder, value);
-        options.script_name = value;
-      } else {
-        options.record_path = absolute_path(start_folder, value);
+      std::string& slot = name == "--script"     ? options.script_path
+                          : name == "--record"   ? options.record_path
+                          : name == "--save-dir" ? options.save_dir
+                                                 : options.menu_program;
+      // A second one would silently replace the first: say so instead.
+      if (!slot.empty()) {
+        error = "option " + name + " given twice";
+        return false;
       }
+      slot = absolute_path(start_folder, value);
+      if (name == "--script") options.script_name = value;
     } else if (name == "--fullscreen") {
       options.fullscreen = true;
     } else if (name == "--headless") {
@@ -107,6 +115,16 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
       error = "unknown option '" + arg + "'";
       return false;
     }
+  }
+  if (options.help) return true;
+  if (options.headless && options.script_path.empty()) {
+    error = "--headless needs --script FILE (the commands that play the game)";
+    return false;
+  }
+  if (options.headless && (options.scale_given || options.fullscreen)) {
+    error = std::string(options.scale_given ? "--scale" : "--fullscreen") +
+            " applies to the window; it cannot be used with --headless";
+    return false;
   }
   if (!options.script_path.empty() && !options.headless) {
     error = "--script needs --headless (the window takes its input from the keyboard and mouse)";
@@ -131,9 +149,16 @@ std::string usage_text(const std::string& program_name) {
   u += "  --scale N          window scale, a whole number from 1 to 16 (default 3)\n";
   u += "  --fullscreen       fill the screen, keeping a whole-number scale (F11 toggles)\n";
   u += "  --headless         no window: run on the virtual clock, input from --script\n";
-  u += "  --script FILE      the headless script to play\n";
+  u += "  --script FILE      the headless script to play (needs --headless)\n";
   u += "  --record FILE      write the window session as a headless script\n";
+  u += "  --save-dir DIR     keep the saved game in DIR (default: the window uses\n";
+  u += "                     $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex; a headless\n";
+  u += "                     run a private folder removed at its end)\n";
+  u += "  --menu PROGRAM     start PROGRAM when the game ends, as the console starts its menu\n";
   u += "  --help             print this text\n";
+  u += "\n";
+  u += "Exit status: 0 when the game ended normally, 1 after a runtime error, a failed shot or\n";
+  u += "missing game files, 2 for a bad command line or script.\n";
   u += "\n";
   u += "Keys:\n";
   for (const KeyBinding& b : key_bindings()) {
@@ -143,9 +168,14 @@ std::string usage_text(const std::string& program_name) {
   }
   u += "  two adjacent arrows  the diagonal between them\n";
   u += "  F11            fullscreen on/off\n";
-  u +=
-      "  F12            save a 320x240 PNG screenshot in the folder the program was started from\n";
+  u += "  F12            save a 320x240 PNG screenshot in the per-user folder's screenshots/\n";
   u += "  mouse          left button is the stylus (f200)\n";
+  u += "\n";
+  u += "Game controllers (plug in at any time): stick or pad = stick, A B X Y = A B X Y,\n";
+  u += "  shoulders and triggers = L R, Start = START, Back = SELECT, stick click = PUSH.\n";
+  u += "Change keys and controller buttons in $XDG_CONFIG_HOME/quorvex/controls.txt (else\n";
+  u += "  ~/.config/quorvex/controls.txt), one a line: 'key F = A', 'pad leftshoulder = L',\n";
+  u += "  'key Space = none'.\n";
   u += "\n";
   u += "Headless script: one command a line, '#' starts a comment.\n";
   u += "  wait N           let N sixtieths of a second of the virtual clock pass\n";

@@ -17,9 +17,12 @@ struct HostOptions {
   bool fullscreen = false;
   bool headless = false;
   bool help = false;
-  std::string script_path;  // absolute, empty when none
-  std::string script_name;  // as given on the command line (for messages)
-  std::string record_path;  // absolute, empty when none
+  std::string script_path;   // absolute, empty when none
+  std::string script_name;   // as given on the command line (for messages)
+  std::string record_path;   // absolute, empty when none
+  std::string save_dir;      // absolute, empty for the front-end's default
+  std::string menu_program;  // absolute, empty when none
+  bool scale_given = false;
   // argv[0] followed by every argument the front-end did not take, for runtime_main.
   std::vector<std::string> remaining;
 };
@@ -35,7 +38,7 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
 // Joins `path` to `folder` unless it is already absolute.
 std::string absolute_path(const std::string& folder, const std::string& path);
 
-// The usage text printed by --help and after a bad command line, key table included.
+// The usage text printed by --help, key table included.
 std::string usage_text(const std::string& program_name);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -51,6 +52,12 @@ bool parse_count(std::string_view word, uint64_t limit, uint64_t& value) {
   return true;
 }
 
+std::string lower(std::string_view word) {
+  std::string text(word);
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 bool ends_with_png(std::string_view s) {
   if (s.size() < 4) return false;
   std::string_view ext = s.substr(s.size() - 4);
@@ -85,7 +92,9 @@ bool parse_script_line(std::string_view line, const std::string& base_folder, Sc
   line = trim(line);
   if (line.empty()) return false;
   const std::vector<std::string_view> words = split_words(line);
-  const std::string_view cmd = words[0];
+  // Commands, like button names, ignore letter case.
+  const std::string lowered = lower(words[0]);
+  const std::string_view cmd = lowered;
   const size_t args = words.size() - 1;
   out = ScriptCommand();
 
@@ -118,7 +127,7 @@ bool parse_script_line(std::string_view line, const std::string& base_folder, Sc
       error = std::string(cmd) + " needs at least one button name";
       return false;
     }
-    if (cmd == "release" && args == 1 && words[1] == "all") {
+    if (cmd == "release" && args == 1 && lower(words[1]) == "all") {
       out.op = ScriptOp::ReleaseAll;
       return true;
     }

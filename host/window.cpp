@@ -1,6 +1,7 @@
 // The SDL2 window: picture out, keyboard and mouse in, the virtual clock held to the wall clock.
 #include "host/window.h"
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <ctime>
 
 #include "host/buttons.h"
+#include "host/game_files.h"
 #include "host/options.h"
 #include "host/png_writer.h"
 
@@ -46,8 +48,18 @@ constexpr int64_t kAheadSlackUs = 2000;
 constexpr int64_t kBehindLimitUs = 250000;
 // Event pumping at the device reads of a busy loop: at most once a millisecond.
 constexpr int64_t kPumpIntervalUs = 1000;
+// How long a confirmation stays in the title bar.
+constexpr int64_t kTitleMessageUs = 3000000;
 
 }  // namespace
+
+int fitting_scale(int wanted, int width, int height) {
+  int scale = wanted;
+  while (scale > 1 && (hw::kScreenWidth * scale > width || hw::kScreenHeight * scale > height)) {
+    --scale;
+  }
+  return scale < 1 ? 1 : scale;
+}
 
 WindowFrontend::WindowFrontend(hw::EmulatedBoard& board, WindowSettings settings,
                                Recorder* recorder, std::function<void()> end)
@@ -82,7 +94,7 @@ bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
   if (fullscreen && SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), bounds.w, bounds.h};
   }
-  window_ = SDL_CreateWindow("Quorvex", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  window_ = SDL_CreateWindow(kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -120,10 +132,52 @@ bool WindowFrontend::open(std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  lower_scale_to_fit();
   if (!create_window(settings_.fullscreen, error)) return false;
+  set_icon();
+  std::string pad_error;
+  if (!pads_.start(pad_error)) std::fprintf(stderr, "quorvex: %s\n", pad_error.c_str());
   real_base_us_ = monotonic_us();
   draw();
   return true;
+}
+
+// A window larger than the desktop would hang off its edges: the scale comes down to the largest
+// that fits the display's usable area, and the player is told.
+void WindowFrontend::lower_scale_to_fit() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const int fits = fitting_scale(settings_.scale, usable.w, usable.h);
+  if (fits == settings_.scale) return;
+  std::fprintf(stderr, "quorvex: --scale %d does not fit the screen (%d x %d); using %d\n",
+               settings_.scale, usable.w, usable.h, fits);
+  settings_.scale = fits;
+}
+
+void WindowFrontend::set_icon() {
+  if (settings_.icon_path.empty()) return;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, settings_.icon_path.c_str())) return;
+  image.format = PNG_FORMAT_RGBA;
+  if (image.width > 1024 || image.height > 1024) {
+    png_image_free(&image);
+    return;
+  }
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image.width), int(image.height), 32,
+                                         int(image.width) * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+void WindowFrontend::show_in_title(const std::string& text) {
+  if (!window_) return;
+  SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
+  title_until_us_ = monotonic_us() + kTitleMessageUs;
 }
 
 void WindowFrontend::draw() {
@@ -194,11 +248,16 @@ void WindowFrontend::hold_to_real_time() {
 void WindowFrontend::pump_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle_event(e);
+  if (title_until_us_ != 0 && monotonic_us() >= title_until_us_) {
+    title_until_us_ = 0;
+    if (window_) SDL_SetWindowTitle(window_, kWindowTitle);
+  }
 }
 
 void WindowFrontend::queue_input() {
   InputState s = live_.timeline().latest();
-  s.buttons = buttons_from_keys(held_);
+  s.buttons =
+      fold_stick(key_buttons(settings_.controls, held_) | pads_.buttons(settings_.controls));
   s.pen_down = mouse_down_;
   if (mouse_down_) {
     s.x = mouse_x_;
@@ -208,6 +267,10 @@ void WindowFrontend::queue_input() {
 }
 
 void WindowFrontend::handle_event(const SDL_Event& e) {
+  if (pads_.handle_event(e)) {
+    queue_input();
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       live_.timeline().push_quit(board_.now_us());
@@ -314,10 +377,17 @@ std::string WindowFrontend::next_shot_name() const {
 void WindowFrontend::save_shot(const std::string& name) {
   const std::string path = absolute_path(settings_.shot_folder, name);
   std::string error;
+  if (!make_folder(settings_.shot_folder, error)) {
+    std::fprintf(stderr, "quorvex: screenshot: %s\n", error.c_str());
+    show_in_title("screenshot failed");
+    return;
+  }
   if (write_png_rgb565(path, frame_.data(), hw::kScreenWidth, hw::kScreenHeight, hw::kScreenWidth,
                        error)) {
-    std::fprintf(stderr, "quorvex: screenshot %s\n", path.c_str());
+    std::fprintf(stderr, "quorvex: screenshot saved: %s\n", path.c_str());
+    show_in_title("screenshot saved: " + name);
   } else {
+    show_in_title("screenshot failed");
     std::fprintf(stderr, "quorvex: screenshot %s: %s\n", path.c_str(), error.c_str());
   }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/control_map.h"
+#include "host/gamepads.h"
 #include "host/recorder.h"
 #include "host/timeline.h"
 #include "host/viewport.h"
@@ -24,8 +26,17 @@ struct WindowSettings {
   int scale = 3;
   bool fullscreen = false;
   hw::Model model = hw::Model::F200;
-  std::string shot_folder;  // where F12 writes (the folder the program was started from)
+  std::string shot_folder;  // where F12 writes (made at the first screenshot)
+  std::string icon_path;    // PNG shown as the window's icon; none when empty or unreadable
+  ControlMap controls = default_control_map();
 };
+
+// The window's title.
+inline constexpr const char* kWindowTitle = "La Patente di Babbo Natale";
+
+// The largest whole scale, at most `wanted`, at which the 320 x 240 screen fits in a usable
+// area of `width` x `height` (at least 1).
+int fitting_scale(int wanted, int width, int height);
 
 class WindowFrontend final : public hw::Frontend {
  public:
@@ -57,6 +68,9 @@ class WindowFrontend final : public hw::Frontend {
   void toggle_fullscreen();
   void queue_input();
   void save_shot(const std::string& name);
+  void set_icon();
+  void lower_scale_to_fit();
+  void show_in_title(const std::string& text);
   std::string next_shot_name() const;
 
   hw::EmulatedBoard& board_;
@@ -77,6 +91,8 @@ class WindowFrontend final : public hw::Frontend {
   bool ending_ = false;
   bool exit_hook_ = false;
   bool fullscreen_ = false;
+  Gamepads pads_;
+  int64_t title_until_us_ = 0;  // wall clock at which a message in the title bar goes
 };
 
 }  // namespace host

@@ -52,6 +52,9 @@ class Board {
   // --- storage ---
   // The folder that stands for the SD card ("/mnt/sd/" on the console), with a trailing '/'.
   virtual std::string sd_folder() = 0;
+  // The folder the saved game lives in; empty for the working directory (the program folder),
+  // which is where the console keeps it.
+  virtual std::string save_folder() { return std::string(); }
 };
 
 // The board every engine routine uses. Installed once, before the engine starts.

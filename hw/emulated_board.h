@@ -101,6 +101,8 @@ struct EmulatedOptions {
   std::optional<std::string> calibration;
   // The SD-card folder; empty means the default rule (QUORVEX_SD, /mnt/sd/, a private temp folder).
   std::string sd_folder;
+  // The folder of the saved game; empty means the program folder, as on the console.
+  std::string save_folder;
 };
 
 class EmulatedBoard final : public Board {
@@ -126,6 +128,7 @@ class EmulatedBoard final : public Board {
   int64_t time_of_day_us() override;
   void sleep_us(int64_t microseconds) override;
   std::string sd_folder() override;
+  std::string save_folder() override { return options_.save_folder; }
 
   // --- front-end side ---
   // Not owned; may be null (then input is all released and present() goes nowhere).

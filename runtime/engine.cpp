@@ -32,6 +32,9 @@ char g_program_folder[PATH_MAX + 1];
 // Whether the last find_program_folder made that folder the working directory.
 bool g_in_program_folder = false;
 
+EndBehaviour g_end_behaviour;
+int g_exit_status = 0;
+
 // Set while the process exit is under way (exit() called, or the handler running): exit must
 // not be called a second time then.
 volatile bool g_exiting = false;
@@ -60,14 +63,16 @@ void end_steps() {
   find_program_folder();
   // The menu names are relative: they are tried only while the working directory is the folder
   // meant, never a folder that merely happened to be current when the program was started.
-  if (g_in_program_folder) {
+  const EndBehaviour& how = g_end_behaviour;
+  if (!how.menu_program.empty()) try_menu(how.menu_program.c_str(), how.menu_program.c_str());
+  if (g_in_program_folder && how.console_menu) {
     try_menu("gp2xmenu.pge", "gp2xmenu.gpe");
     try_menu("gp2xmenu.pgu", "gp2xmenu.gpu");
     try_menu("gp2xmenu", "gp2xmenu");
   }
   const bool in_menu_folder = chdir("/usr/gp2x") == 0;
   print_chdir("/usr/gp2x", in_menu_folder);
-  if (in_menu_folder) try_menu("gp2xmenu", "gp2xmenu");
+  if (in_menu_folder && how.console_menu) try_menu("gp2xmenu", "gp2xmenu");
   std::puts("exit");
   std::fflush(stdout);
 }
@@ -94,6 +99,15 @@ void cut_to_folder(char* path) {
 
 Engine& engine() {
   return g_engine;
+}
+EndBehaviour& end_behaviour() {
+  return g_end_behaviour;
+}
+void set_exit_status(int status) {
+  g_exit_status = status;
+}
+int exit_status() {
+  return g_exit_status;
 }
 RtString& command_line() {
   return g_command_line;
@@ -230,11 +244,11 @@ void engine_end() {
     // Reached again while the process exit is already running (a command failing inside an
     // exit-time clean-up): calling exit a second time would be undefined, so leave at once.
     end_steps();
-    std::_Exit(0);
+    std::_Exit(g_exit_status);
   }
   end_steps();
   g_exiting = true;
-  std::exit(0);
+  std::exit(g_exit_status);
 }
 
 void set_runtime_error(Number number) {
@@ -246,6 +260,15 @@ void set_runtime_error(Number number) {
 namespace {
 [[noreturn]] void record_and_end(int number) {
   set_runtime_error(static_cast<Number>(number));
+  // Only the first: one raised again by the exit-time END (shutdown) adds nothing.
+  static bool reported = false;
+  if (g_end_behaviour.report_runtime_errors && !reported) {
+    reported = true;
+    const std::string& cause = runtime_error_cause();
+    std::fprintf(stderr, "quorvex: runtime error %d (%s)%s%s\n", number, runtime_error_name(number),
+                 cause.empty() ? "" : ": ", cause.c_str());
+    g_exit_status = 1;
+  }
   engine_end();
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/error.h"
 #include "runtime/number.h"
@@ -56,11 +57,26 @@ void app_main(const char* command_line, GameMain game);
 // renderer mode on.
 void set_start_values();
 void engine_start(const char* app_name);
+// What differs between the console and the emulated board at the END path. The console's
+// entry keeps the defaults; the desktop entry sets them before runtime_main.
+struct EndBehaviour {
+  // Try the console's menu programs (in the program folder, then in /usr/gp2x).
+  bool console_menu = true;
+  // A program started at END in their place (for tests of the hand-over); empty: none.
+  std::string menu_program;
+  // A runtime error also prints one line on standard error and the program ends with status 1.
+  bool report_runtime_errors = false;
+};
+EndBehaviour& end_behaviour();
+// The status the END path exits with: 0 unless a failure along the way raised it.
+void set_exit_status(int status);
+int exit_status();
+
 // Makes runtime errors and END requests from the subsystems take the engine's END path. The
 // engine start calls it first; code that runs commands without a started engine (tests) calls
 // it itself.
 void install_engine_handlers();
-// The END path: shuts down, returns to the console menu program, exits with status 0.
+// The END path: shuts down, returns to the console menu program, exits with exit_status().
 [[noreturn]] void engine_end();
 void engine_shutdown();
 void set_runtime_error(Number number);

@@ -2,6 +2,8 @@
 // the value types, the channels and every subsystem include it without reaching the engine.
 #pragma once
 
+#include <string>
+
 // A file channel's read or write failed, or the channel is not open.
 inline constexpr int kErrorFileIo = 3;
 // A channel number outside 0..7, or a block of memory that could not be had.
@@ -16,3 +18,10 @@ void set_runtime_error_handler(RuntimeErrorHandler handler);
 
 // Raises runtime error `number` through the installed handler; never returns.
 [[noreturn]] void runtime_error(int number);
+// The same, with a few words on its cause (the file, the channel, the index) that the desktop
+// build prints; the console records only the number.
+[[noreturn]] void runtime_error(int number, const std::string& cause);
+// The cause given with the error being raised; empty when it came without one.
+const std::string& runtime_error_cause();
+// A short name for an error number ("file read or write failed", ...).
+const char* runtime_error_name(int number);

@@ -54,6 +54,7 @@ ProgramCopy::ProgramCopy() {
   folder_ = root_ / "bin";
   work_ = root_ / "work";
   sd_ = root_ / "sd";
+  saves_ = root_ / "saves";
   fs::copy(source, folder_, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   if (ec) {
     error_ = "cannot copy " + source.string() + ": " + ec.message();
@@ -63,6 +64,7 @@ ProgramCopy::ProgramCopy() {
   fs::remove(folder_ / "quorvex.sav", ec);
   fs::create_directories(work_, ec);
   fs::create_directories(sd_, ec);
+  if (!ec) fs::create_directories(saves_, ec);
   if (ec) error_ = "cannot make the work folders: " + ec.message();
 }
 
@@ -96,12 +98,18 @@ RunResult run_program(const ProgramCopy& program, const std::vector<std::string>
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
     if (has(name.c_str())) continue;
-    if (name == "QUORVEX_SD" || name == "SDL_AUDIODRIVER") continue;
+    if (name == "QUORVEX_SD" || name == "SDL_AUDIODRIVER" || name == "XDG_DATA_HOME" ||
+        name == "XDG_CONFIG_HOME")
+      continue;
     env_strings.push_back(entry);
   }
   for (const std::string& e : extra_env) env_strings.push_back(e);
   if (!has("QUORVEX_SD")) env_strings.push_back("QUORVEX_SD=" + program.sd().string());
   if (!has("SDL_AUDIODRIVER")) env_strings.push_back("SDL_AUDIODRIVER=dummy");
+  // The per-user folders of the copy, so no test reads or writes the real user's.
+  if (!has("XDG_DATA_HOME")) env_strings.push_back("XDG_DATA_HOME=" + program.data_home().string());
+  if (!has("XDG_CONFIG_HOME"))
+    env_strings.push_back("XDG_CONFIG_HOME=" + program.config_home().string());
 
   std::vector<char*> argv;
   std::vector<std::string> arg_strings = args;

@@ -10,7 +10,8 @@
 //   EXPECT_EQ(title.rgb565(10, 20), 0xF800);
 //
 // Relative shot names in a script land in program.work(), the folder the program is started
-// from; the save file lands in program.folder(), the copied program folder.
+// from. A headless run keeps its save in a private folder removed at its end; tests that check
+// a save pass `--save-dir` program.saves().
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,14 @@ class ProgramCopy {
   std::filesystem::path executable() const { return folder_ / "quorvex"; }
   // Used as QUORVEX_SD for every run, so runs never share extracted files.
   const std::filesystem::path& sd() const { return sd_; }
+  // An empty folder for the save file, for `--save-dir`.
+  const std::filesystem::path& saves() const { return saves_; }
+  // XDG_DATA_HOME and XDG_CONFIG_HOME of every run (the per-user folders are their "quorvex").
+  std::filesystem::path data_home() const { return root_ / "data"; }
+  std::filesystem::path config_home() const { return root_ / "config"; }
 
  private:
-  std::filesystem::path root_, folder_, work_, sd_;
+  std::filesystem::path root_, folder_, work_, sd_, saves_;
   std::string error_;
 };
 
@@ -53,8 +59,9 @@ struct RunResult {
 
 // Runs `program args...` from program.work() with its standard output and error captured, and
 // kills it, with every process it started, after `timeout_seconds`. `extra_env` entries
-// ("NAME=value") are added to the environment; QUORVEX_SD is set to program.sd() and
-// SDL_AUDIODRIVER to "dummy" unless given.
+// ("NAME=value") are added to the environment; QUORVEX_SD is set to program.sd(),
+// SDL_AUDIODRIVER to "dummy", XDG_DATA_HOME and XDG_CONFIG_HOME to program.data_home() and
+// program.config_home() unless given.
 RunResult run_program(const ProgramCopy& program, const std::vector<std::string>& args,
                       int timeout_seconds = 120, const std::vector<std::string>& extra_env = {});
 

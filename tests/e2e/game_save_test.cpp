@@ -22,13 +22,25 @@ bool read_picture(const std::filesystem::path& path, e2e::Picture& picture) {
 TEST(GameSave, SaveLeaveContinueAndFinish) {
   e2e::ProgramCopy program;
   ASSERT_TRUE(program.ok()) << program.error();
+  // An installed copy cannot be written to; the save goes to the save folder all the same.
+  std::filesystem::permissions(program.folder(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  struct Writable {  // given back before the copy is removed
+    std::filesystem::path folder;
+    ~Writable() {
+      std::error_code ec;
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ec);
+    }
+  } writable{program.folder()};
   e2e::RunResult r =
-      e2e::run_headless(program, game_e2e::script_file("save_then_leave.txt"), {"--model", "f100"}, 300);
+      e2e::run_headless(program, game_e2e::script_file("save_then_leave.txt"),
+                        {"--model", "f100", "--save-dir", program.saves().string()}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-  const std::string saved = e2e::read_file(program.folder() / "quorvex.sav");
+  const std::string saved = e2e::read_file(program.saves() / "quorvex.sav");
   ASSERT_EQ(saved.size(), 284u);
-  EXPECT_FALSE(std::filesystem::exists(program.folder() / "quorvex.sav.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(program.saves() / "quorvex.sav.tmp"));
   auto byte = [&](size_t i) { return static_cast<unsigned char>(saved[i]); };
   EXPECT_EQ(byte(279), 11);  // the clearing with the smokehouse
   EXPECT_EQ(byte(280), 1);   // one object carried ...
@@ -53,12 +65,13 @@ TEST(GameSave, SaveLeaveContinueAndFinish) {
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 319, 239), 0u);
 
   // A new process: "CONTINUA", save again at once, then finish the game from there.
-  r = e2e::run_headless(program, game_e2e::script_file("continue_and_finish.txt"), {"--model", "f100"}, 300);
+  r = e2e::run_headless(program, game_e2e::script_file("continue_and_finish.txt"),
+                        {"--model", "f100", "--save-dir", program.saves().string()}, 300);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_TRUE(read_picture(program.work() / "loaded_room.png", shot));
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_11.png", picture));
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
-  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), saved)
+  EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), saved)
       << "saving the loaded game unchanged must give the same bytes";
   ASSERT_TRUE(read_picture(program.work() / "title_after_ending.png", shot));
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_schermo.png", picture));
@@ -108,17 +121,20 @@ TEST(GameSave, FailedSaveShowsTheErrorAndKeepsTheOldSave) {
   ASSERT_TRUE(program.ok()) << program.error();
   const std::string old = fresh_save();
   {
-    std::ofstream out(program.folder() / "quorvex.sav", std::ios::binary);
+    std::ofstream out(program.saves() / "quorvex.sav", std::ios::binary);
     out << old;
   }
-  std::filesystem::create_directory(program.folder() / "quorvex.sav.tmp");
+  std::filesystem::create_directory(program.saves() / "quorvex.sav.tmp");
   Script s(false);
   s.new_game().walk("N").confirm(game_e2e::kSave, true).wait(5).shot("error.png");
   s.press("B").wait(5).shot("after.png").quit();
-  const e2e::RunResult r = e2e::run_headless(program, s.text(), {"--model", "f100"});
+  const e2e::RunResult r = e2e::run_headless(
+      program, s.text(), {"--model", "f100", "--save-dir", program.saves().string()});
   ASSERT_FALSE(r.timed_out);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("can't write to file: quorvex.sav.tmp"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("can't write to file: " + (program.saves() / "quorvex.sav.tmp").string()),
+            std::string::npos)
+      << r.out;
 
   game_e2e::PixelFont font;
   ASSERT_TRUE(font.load(program.folder() / "PFont.bpa"));
@@ -131,7 +147,7 @@ TEST(GameSave, FailedSaveShowsTheErrorAndKeepsTheOldSave) {
   ASSERT_TRUE(read_picture(program.work() / "after.png", shot));
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_04.png", picture));
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
-  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), old);
+  EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), old);
 }
 
 struct Damage {
@@ -146,14 +162,15 @@ TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
   ASSERT_TRUE(program.ok()) << program.error();
   const std::string file = GetParam().make();
   {
-    std::ofstream out(program.folder() / "quorvex.sav", std::ios::binary);
+    std::ofstream out(program.saves() / "quorvex.sav", std::ios::binary);
     out << file;
   }
   // New game, one step south into the courtyard, then "Carica Partita" and "Si".
   Script s(false);
   s.new_game().walk("S").confirm(game_e2e::kLoad, true).wait(5).shot("error.png");
   s.press("B").wait(5).shot("after.png").quit();
-  const e2e::RunResult r = e2e::run_headless(program, s.text(), {"--model", "f100"});
+  const e2e::RunResult r = e2e::run_headless(
+      program, s.text(), {"--model", "f100", "--save-dir", program.saves().string()});
   ASSERT_FALSE(r.timed_out);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
@@ -170,7 +187,7 @@ TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_12.png", picture));
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
   EXPECT_EQ(font.text_mismatches(shot, "Sei nel cortile,dietro alla casa ", 5, 195, 13158600), 0u);
-  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), file);
+  EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,3 +216,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// "CONTINUA" from the title, then a look at the screen.
+std::string continue_script() {
+  Script s(false);
+  s.wait(60).title_to_menu().menu(2).wait(10).shot("continued.png").quit();
+  return s.text();
+}
+
+}  // namespace
+
+// A headless run never reads or writes a player's save: with a save in the program folder and
+// in the per-user folder it gives the frames of a run with no save anywhere, leaves both saves
+// as they were and removes its own folder. With --save-dir naming a folder that holds a save,
+// CONTINUA loads it.
+TEST(GameSave, HeadlessRunsKeepToTheirOwnSaveFolder) {
+  e2e::ProgramCopy program;
+  ASSERT_TRUE(program.ok()) << program.error();
+  const std::filesystem::path tmp = program.root() / "tmp";
+  std::filesystem::create_directory(tmp);
+  const std::vector<std::string> env = {"TMPDIR=" + tmp.string()};
+  const std::string exe = program.executable().string();
+  auto run = [&](std::vector<std::string> extra) {
+    std::ofstream(program.work() / "continue.txt") << continue_script();
+    std::vector<std::string> args = {exe, "--headless", "--script", "continue.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return e2e::run_program(program, args, 120, env);
+  };
+
+  e2e::RunResult r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string without = e2e::read_file(program.work() / "continued.png");
+  ASSERT_FALSE(without.empty());
+
+  const std::string save = fresh_save();
+  const std::filesystem::path user = program.data_home() / "quorvex";
+  std::filesystem::create_directories(user);
+  for (const auto& folder : {program.folder(), user}) {
+    std::ofstream(folder / "quorvex.sav", std::ios::binary) << save;
+  }
+  r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(e2e::read_file(program.work() / "continued.png") == without)
+      << "a save outside the run's own folder changed its frames";
+  EXPECT_EQ(e2e::read_file(program.folder() / "quorvex.sav"), save);
+  EXPECT_EQ(e2e::read_file(user / "quorvex.sav"), save);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the run's private save folder was left behind";
+
+  std::ofstream(program.saves() / "quorvex.sav", std::ios::binary) << save;
+  r = run({"--save-dir", program.saves().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  e2e::Picture shot, picture;
+  ASSERT_TRUE(read_picture(program.work() / "continued.png", shot));
+  ASSERT_TRUE(read_picture(program.folder() / "grafica/n_08.png", picture));
+  EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u) << "the save was not loaded";
+}

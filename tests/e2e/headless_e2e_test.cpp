@@ -29,7 +29,8 @@ TEST_F(HeadlessProgram, HelpAndBadOptions) {
   const e2e::RunResult bad = e2e::run_program(program_, {exe, "--warp", "9"}, 30);
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("unknown option '--warp'"), std::string::npos) << bad.err;
-  EXPECT_NE(bad.err.find("Usage:"), std::string::npos) << bad.err;
+  // One line, pointing at --help instead of repeating it.
+  EXPECT_EQ(bad.err, "quorvex: unknown option '--warp' (see quorvex --help)\n");
   EXPECT_EQ(bad.out.find("Init OK"), std::string::npos);
 }
 

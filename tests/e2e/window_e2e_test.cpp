@@ -34,7 +34,7 @@ start_program() {
     pid=$!
     wid=""
     for i in $(seq 1 100); do
-      wid=$(xdotool search --name '^Quorvex$' 2>/dev/null | head -1)
+      wid=$(xdotool search --name '^La Patente di Babbo Natale$' 2>/dev/null | head -1)
       [ -n "$wid" ] && return 0
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
@@ -207,12 +207,20 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
   ASSERT_TRUE(replay.ok()) << replay.error();
   const e2e::RunResult rr = e2e::run_headless(replay, script);
   ASSERT_EQ(rr.status, 0) << rr.err;
+  // F12 wrote the live screenshots into the per-user folder, not where the program started.
+  const fs::path live_folder = window_run.data_home() / "quorvex" / "screenshots";
   for (const std::string& name : shots) {
-    const std::string live = e2e::read_file(window_run.work() / name);
+    EXPECT_FALSE(fs::exists(window_run.work() / name)) << name;
+    const std::string live = e2e::read_file(live_folder / name);
     const std::string again = e2e::read_file(replay.work() / name);
     EXPECT_FALSE(live.empty()) << name;
     EXPECT_TRUE(live == again) << name << " differs between the window and the replay";
   }
+  // Each screenshot is confirmed with where it went.
+  const std::string messages = e2e::read_file(window_run.work() / "window.err");
+  EXPECT_NE(messages.find("screenshot saved: " + (live_folder / shots[0]).string()),
+            std::string::npos)
+      << messages;
 }
 
 // Fullscreen on a 1024 x 768 screen: scale 3, the picture at (32, 24), black borders; a click

@@ -40,10 +40,13 @@ TEST(Keyboard, KeysGiveTheControlOfTheirScanCode) {
       {SDL_SCANCODE_TAB, hw::kButtonSelect},
       {SDL_SCANCODE_LSHIFT, hw::kButtonL},
       {SDL_SCANCODE_RSHIFT, hw::kButtonR},
+      // Each face button's letter is that button.
       {SDL_SCANCODE_A, hw::kButtonA},
+      {SDL_SCANCODE_B, hw::kButtonB},
+      {SDL_SCANCODE_X, hw::kButtonX},
+      {SDL_SCANCODE_Y, hw::kButtonY},
       {SDL_SCANCODE_Z, hw::kButtonA},
       {SDL_SCANCODE_D, hw::kButtonB},
-      {SDL_SCANCODE_X, hw::kButtonB},
       {SDL_SCANCODE_LCTRL, hw::kButtonX},
       {SDL_SCANCODE_S, hw::kButtonX},
       {SDL_SCANCODE_W, hw::kButtonY},
@@ -80,12 +83,21 @@ TEST(Keyboard, ArrowsActAsOneStick) {
       {{SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, 0u},
       // Buttons combine with the stick.
       {{SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_A, SDL_SCANCODE_X},
-       hw::kButtonUpLeft | hw::kButtonA | hw::kButtonB},
+       hw::kButtonUpLeft | hw::kButtonA | hw::kButtonX},
       {{SDL_SCANCODE_A, SDL_SCANCODE_Z}, hw::kButtonA},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(host::buttons_from_keys(c.keys), c.bits);
   }
+}
+
+// Keys and controllers add up before the stick is folded: a diagonal from one and an arrow from
+// the other give one stick position.
+TEST(Keyboard, FoldingCombinedSources) {
+  EXPECT_EQ(host::fold_stick(hw::kButtonUpLeft | hw::kButtonRight), hw::kButtonUp);
+  EXPECT_EQ(host::fold_stick(hw::kButtonUp | hw::kButtonLeft | hw::kButtonA),
+            hw::kButtonUpLeft | hw::kButtonA);
+  EXPECT_EQ(host::fold_stick(hw::kButtonDownRight), hw::kButtonDownRight);
 }
 
 TEST(Keyboard, EveryMappedKeyHasHelpText) {

@@ -44,9 +44,11 @@ TEST(Options, RelativePathsAreAnchoredAtTheStartFolder) {
   ASSERT_TRUE(a.ok) << a.error;
   EXPECT_TRUE(a.options.headless);
   EXPECT_EQ(a.options.script_path, "/home/u/play/demo/s.txt");
-  const Parsed b = parse({"--record=/tmp/r.txt"});
+  const Parsed b = parse({"--record=/tmp/r.txt", "--save-dir", "saves", "--menu", "bin/menu"});
   ASSERT_TRUE(b.ok) << b.error;
   EXPECT_EQ(b.options.record_path, "/tmp/r.txt");
+  EXPECT_EQ(b.options.save_dir, "/home/u/play/saves");
+  EXPECT_EQ(b.options.menu_program, "/home/u/play/bin/menu");
   EXPECT_EQ(host::absolute_path("/", "a"), "/a");
 }
 
@@ -65,8 +67,18 @@ TEST(Options, BadCommandLines) {
       {{"--scale="}, "from 1 to 16"},
       {{"--fullscreen=yes"}, "takes no value"},
       {{"--script", "s.txt"}, "needs --headless"},
-      {{"--headless", "--record", "r.txt"}, "cannot be used with --headless"},
+      {{"--headless", "--script", "s.txt", "--record", "r.txt"}, "cannot be used with --headless"},
       {{"--headless", "--script="}, "needs a file name"},
+      // A headless run plays a script, so without one it would do nothing at all.
+      {{"--headless"}, "--headless needs --script"},
+      // Window options do not apply to a headless run.
+      {{"--headless", "--script", "s.txt", "--scale", "2"}, "--scale applies to the window"},
+      {{"--headless", "--script", "s.txt", "--fullscreen"}, "--fullscreen applies to the window"},
+      // The second of a repeated option would silently win.
+      {{"--headless", "--script", "a.txt", "--script", "b.txt"}, "--script given twice"},
+      {{"--save-dir", "a", "--save-dir=b"}, "--save-dir given twice"},
+      {{"--save-dir="}, "needs a folder"},
+      {{"--menu"}, "needs a value"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.args);
@@ -82,7 +94,8 @@ TEST(Options, HelpListsTheKeysAndTheScriptCommands) {
   const std::string u = host::usage_text("quorvex");
   for (const char* part : {"--model f100|f200", "--scale N", "--fullscreen", "--headless",
                            "--script FILE", "--record FILE", "Caps Lock", "Page Down", "Escape",
-                           "F12", "wait N", "release all", "VOLDOWN"}) {
+                           "F12", "wait N", "release all", "VOLDOWN", "--save-dir DIR",
+                           "--menu PROGRAM", "controls.txt", "Game controllers", "screenshots/"}) {
     EXPECT_NE(u.find(part), std::string::npos) << part;
   }
 }

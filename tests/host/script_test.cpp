@@ -43,6 +43,11 @@ TEST(ScriptLine, ValidLines) {
       {"shot /abs/x.PNG", ScriptOp::Shot, 0, 0, 0, 0, "/abs/x.PNG"},
       {"shot my shots/a b.png  ", ScriptOp::Shot, 0, 0, 0, 0, "/start/my shots/a b.png"},
       {"wait 5\r", ScriptOp::Wait, 5, 0, 0, 0, ""},
+      // Commands ignore letter case, as button names do.
+      {"WAIT 10", ScriptOp::Wait, 10, 0, 0, 0, ""},
+      {"Press a", ScriptOp::Press, 0, hw::kButtonA, 0, 0, ""},
+      {"RELEASE ALL", ScriptOp::ReleaseAll, 0, 0, 0, 0, ""},
+      {"Shot T.png", ScriptOp::Shot, 0, 0, 0, 0, "/start/T.png"},
   };
   for (const GoodLine& c : cases) {
     SCOPED_TRACE(c.text);
@@ -77,7 +82,7 @@ struct BadLine {
 TEST(ScriptLine, InvalidLines) {
   const BadLine cases[] = {
       {"jump", "unknown command 'jump'"},
-      {"WAIT 10", "unknown command 'WAIT'"},
+      {"JUMP 10", "unknown command 'jump'"},
       {"wait", "wait takes one number"},
       {"wait 1 2", "wait takes one number"},
       {"wait -1", "not '-1'"},

@@ -77,3 +77,23 @@ TEST(Viewport, BordersAreOutsideAndClampToTheEdge) {
 }
 
 }  // namespace
+
+#include "host/window.h"
+
+namespace {
+
+// A scale the usable screen cannot hold comes down to the largest that fits, never below 1.
+TEST(WindowScale, LoweredToTheLargestThatFits) {
+  const struct {
+    int wanted, width, height, scale;
+  } cases[] = {
+      {3, 1920, 1080, 3}, {16, 1920, 1080, 4}, {16, 1920, 1000, 4}, {5, 1600, 900, 3},
+      {4, 1280, 960, 4},  {2, 300, 200, 1},    {1, 320, 240, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::fitting_scale(c.wanted, c.width, c.height), c.scale)
+        << c.wanted << " in " << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace

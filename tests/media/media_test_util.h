@@ -60,7 +60,7 @@ inline uint32_t le32(const std::vector<uint8_t>& v, size_t at) {
 
 // Every file the generator writes, relative to the program folder.
 inline std::vector<std::string> generated_files() {
-  std::vector<std::string> names = {"PFont.bpa", "smalfont.bmp"};
+  std::vector<std::string> names = {"PFont.bpa", "smalfont.bmp", "quorvex.png"};
   for (const char* n : {"n_schermo", "n_menu", "n_desk", "n_pulsanti", "n_azioni", "n_oggetti",
                         "n_nord", "n_est", "n_sud", "n_ovest", "n_finale", "n_slitta", "test"})
     names.push_back(std::string("grafica/") + n + ".png");

@@ -280,36 +280,39 @@ TEST_F(ProgramProcess, UnderscoreOnlyWhenItNamesThisProgram) {
   }
 }
 
-// An executable "gp2xmenu" in the program folder replaces the program at END, started with
-// "gp2xmenu" as its one argument; nothing after the hand-over is printed by the program.
-TEST_F(ProgramProcess, MenuProgramInTheFolderIsStartedAtEnd) {
-  char self[PATH_MAX + 1];
-  ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
-  fs::create_symlink(self, folder_ / "gp2xmenu");
-  const RunResult r = run({}, nullptr);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(
-      in_order(r.lines, {"Init OK", "shutdown", chdir_line(folder(), 1), "menu stand-in running"}));
-  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 0);
-  std::ifstream started(folder_ / "menu_started");
-  std::string record;
-  std::getline(started, record);
-  EXPECT_EQ(record, "1|gp2xmenu");
-}
-
-// The menu names are tried in their order: "gp2xmenu.pge" comes first and is given the
-// argument "gp2xmenu.gpe".
-TEST_F(ProgramProcess, MenuNamesAreTriedInOrder) {
+// The emulated board has no menu program: executables under the console's menu names in the
+// program folder are left alone, and the END path's lines run to "exit" as without them.
+TEST_F(ProgramProcess, NoMenuProgramIsStartedOnTheDesktop) {
   char self[PATH_MAX + 1];
   ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
   fs::create_symlink(self, folder_ / "gp2xmenu.pge");
   fs::create_symlink(self, folder_ / "gp2xmenu");
   const RunResult r = run({}, nullptr);
   EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(
+      in_order(r.lines, {"Init OK", "shutdown", chdir_line(folder(), 1), menu_chdir(), "exit"}));
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "menu stand-in running"), 0);
+  EXPECT_FALSE(fs::exists(folder_ / "menu_started"));
+}
+
+// --menu PROGRAM names one: it replaces the program at END, started under its own name with no
+// other argument; nothing after the hand-over is printed by the program.
+TEST_F(ProgramProcess, MenuProgramNamedOnTheCommandLineIsStartedAtEnd) {
+  char self[PATH_MAX + 1];
+  ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
+  const fs::path menu = root_ / "menus" / "gp2xmenu";
+  fs::create_directories(menu.parent_path());
+  fs::create_symlink(self, menu);
+  const RunResult r = run({"--menu", menu.string()}, nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(
+      in_order(r.lines, {"Init OK", "shutdown", chdir_line(folder(), 1), "menu stand-in running"}));
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "exit"), 0);
+  // The stand-in writes its record in its working directory: the program folder at END.
   std::ifstream started(folder_ / "menu_started");
   std::string record;
   std::getline(started, record);
-  EXPECT_EQ(record, "1|gp2xmenu.gpe");
+  EXPECT_EQ(record, "1|" + menu.string());
 }
 
 }  // namespace

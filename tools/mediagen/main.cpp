@@ -1,7 +1,8 @@
 // mediagen: paints the game's pictures and writes its font files into a program folder.
 //   mediagen OUTPUT_FOLDER
 //   mediagen --preview FOLDER   (full game screens composed from the pictures, for review)
-// writes OUTPUT_FOLDER/grafica/*.png, OUTPUT_FOLDER/PFont.bpa and OUTPUT_FOLDER/smalfont.bmp.
+// writes OUTPUT_FOLDER/grafica/*.png, OUTPUT_FOLDER/PFont.bpa, OUTPUT_FOLDER/smalfont.bmp and
+// the program's icon OUTPUT_FOLDER/quorvex.png.
 // The output depends on nothing but this source: same bytes on every run.
 #include <cstdio>
 #include <exception>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
 
     write_file(out / "PFont.bpa", make_pixel_font());
     write_file(out / "smalfont.bmp", encode_bmp24(make_engine_font()));
+    write_png(out, "quorvex.png", program_icon());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mediagen: %s\n", e.what());
     return 1;

@@ -29,6 +29,7 @@ Canvas desk_picture();    // loaded by the game, never drawn
 Canvas ending_screen();   // 320 x 240
 Canvas sleigh_sprite();   // drawn at (120, 30), transparent around
 Canvas credits_sprite();  // scrolls up over the ending, transparent around
+Canvas program_icon();    // 64 x 64, for desktop menus and the window
 
 // Panels around the room picture.
 Canvas buttons_panel();           // 110 x 180 at (210, 0)

@@ -1,14 +1,23 @@
 // The picture subcommand of quorvex-tool: reads a picture exactly as LOADSPRITE does (BMP first,
 // then PNG, with the sprite key colour R 255, G 0, B 128 unless another is given) and says
 // whether the engine would take it, its size and whether any pixel became transparent.
-// Optionally writes the RGB565 result, as the engine would draw it, as a 24-bit BMP.
+// Optionally writes the RGB565 result, as the engine would draw it, as a PNG or a 24-bit BMP.
+// A refusal names its cause, found from the file's own header; the loaders' messages (the
+// lookup's, libpng's) are kept off the terminal, since they speak of internals.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "files/files.h"
+#include "host/png_writer.h"
 #include "render/render.h"
 
 namespace tool {
@@ -36,11 +45,109 @@ bool parse_key(const std::string& text, int32_t& key) {
 
 int run_picture(const std::vector<std::string>& args);
 
+uint32_t le16(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t le32(const uint8_t* p) {
+  return le16(p) | le16(p + 2) << 16;
+}
+uint32_t be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Why the engine would refuse the file at `path`, from what its first bytes say. Used only after
+// the engine's own reader refused it, so a header that looks right means a damaged body.
+std::string refusal_reason(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "cannot open " + path + ": " + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return path + " is a folder, not a picture";
+  if (st.st_size == 0) return path + " is an empty file";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot open " + path + ": " + std::strerror(errno);
+  uint8_t h[54] = {};
+  const size_t n = std::fread(h, 1, sizeof h, f);
+  std::fclose(f);
+  const std::string limit =
+      std::to_string(kPictureMaxSide) + " x " + std::to_string(kPictureMaxSide);
+
+  static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n >= 8 && std::memcmp(h, kPngSignature, 8) == 0) {
+    if (n < 26 || std::memcmp(h + 12, "IHDR", 4) != 0) return "damaged PNG: no image header";
+    const uint32_t width = be32(h + 16), height = be32(h + 20);
+    const int depth = h[24], colour = h[25];
+    if (colour == 4) return "gray with alpha PNG (use gray, RGB or RGBA)";
+    if (width > uint32_t(kPictureMaxSide) || height > uint32_t(kPictureMaxSide)) {
+      return "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, larger than " + limit;
+    }
+    if (depth == 16) return "16-bit-a-channel PNG (use 8 bits a channel)";
+    return "damaged PNG (its data cannot be read to the end)";
+  }
+  if (n >= 2 && h[0] == 'B' && h[1] == 'M') {
+    if (n < 30) return "damaged BMP: its header is cut short";
+    const uint32_t header = le32(h + 14);
+    const uint32_t bits = header >= 40 ? le16(h + 28) : 0;
+    const uint32_t compression = header >= 40 && n >= 34 ? le32(h + 30) : 0;
+    if (header < 40) return "BMP with an old " + std::to_string(header) + "-byte header";
+    if (compression != 0) {
+      return "compressed BMP (compression " + std::to_string(compression) +
+             "; use an uncompressed 8-, 24- or 32-bit BMP)";
+    }
+    if (bits == 16) return "16-bit BMP (use 8, 24 or 32 bits a pixel)";
+    if (bits != 8 && bits != 24 && bits != 32) {
+      return std::to_string(bits) + "-bit BMP (use 8, 24 or 32 bits a pixel)";
+    }
+    const int32_t width = int32_t(le32(h + 18)), height = int32_t(le32(h + 22));
+    if (width <= 0 || height == 0 || width > kPictureMaxSide ||
+        (height > 0 ? height : -int64_t(height)) > kPictureMaxSide) {
+      return "BMP of " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, outside 1 .. " + limit;
+    }
+    return "damaged BMP (its pixels run past the end of the file)";
+  }
+  return "not a picture (neither a BMP nor a PNG)";
+}
+
+// The engine's loader, with its messages on either stream kept away from the terminal.
+int read_quietly(RgbaImage& image, const std::string& file, int32_t key) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  const int ok = read_picture(image, file.c_str(), key);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (saved_out >= 0) {
+    dup2(saved_out, STDOUT_FILENO);
+    close(saved_out);
+  }
+  if (saved_err >= 0) {
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_err);
+  }
+  return ok;
+}
+
+bool ends_with(const std::string& text, const char* ending) {
+  const size_t n = std::strlen(ending);
+  if (text.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[text.size() - n + i];
+    if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != ending[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern const Subcommand picture_command = {
     "picture",
-    "FILE [--key R,G,B] [--out FILE.bmp]",
+    "FILE [--key R,G,B] [--out FILE.png|FILE.bmp]",
     "check a picture as the engine's sprite loader reads it",
     "Reads FILE as LOADSPRITE does: as a BMP (uncompressed, 8, 24 or 32 bits a pixel) and,\n"
     "failing that, as a PNG (gray, RGB or RGBA at 8 bits a channel after expansion; no gray\n"
@@ -49,11 +156,13 @@ extern const Subcommand picture_command = {
     "\n"
     "Prints 'WIDTHxHEIGHT transparent' or 'WIDTHxHEIGHT opaque' (whether any pixel became\n"
     "transparent) and exits with status 0. A picture the engine would refuse prints\n"
-    "'refused: REASON' on standard error and exits with status 1.\n"
+    "'refused: REASON' on standard error and exits with status 1; the reason names the cause\n"
+    "(gray with alpha, a compressed or 16-bit BMP, not a picture, an empty file, a folder...).\n"
     "\n"
     "  --key R,G,B     the transparent colour, each part 0..255\n"
-    "  --out FILE.bmp  also write the picture in the engine's 16-bit colours as a 24-bit BMP\n"
-    "                  (transparent pixels in the key colour)\n",
+    "  --out FILE      also write the picture in the engine's 16-bit colours, as a PNG or a\n"
+    "                  24-bit BMP by the name's ending (.png or .bmp); transparent pixels in\n"
+    "                  the key colour\n",
     run_picture,
 };
 
@@ -69,6 +178,9 @@ int run_picture(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return usage_error(picture_command, arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "--out") {
+        if (!ends_with(value, ".png") && !ends_with(value, ".bmp")) {
+          return usage_error(picture_command, "--out wants a name ending in .png or .bmp");
+        }
         out = value;
       } else if (!parse_key(value, key)) {
         return usage_error(picture_command, "--key wants R,G,B with each part 0..255");
@@ -83,21 +195,10 @@ int run_picture(const std::vector<std::string>& args) {
   }
   if (!have_file) return usage_error(picture_command, "no picture given");
 
-  FILE* probe = fopen_case(file.c_str(), "rb");
-  if (probe == nullptr) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "refused: cannot open %s\n", file.c_str());
-    return kExitFailure;
-  }
-  std::fclose(probe);
-
   RgbaImage image;
-  if (read_picture(image, file.c_str(), key) == 0) {
+  if (read_quietly(image, file, key) == 0) {
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "refused: neither an uncompressed 8-, 24- or 32-bit BMP nor a gray, RGB or RGBA "
-                 "PNG of at most %d x %d pixels (or the file is damaged)\n",
-                 kPictureMaxSide, kPictureMaxSide);
+    std::fprintf(stderr, "refused: %s\n", refusal_reason(file).c_str());
     return kExitFailure;
   }
 
@@ -110,9 +211,16 @@ int run_picture(const std::vector<std::string>& args) {
     if (p[3] == 0) transparent = true;
     pixels[i] = rgb565_of_rgba(p, key565);
   }
-  if (!out.empty() &&
-      write_bmp_pixels(pixels.data(), image.width, image.height, out.c_str()) == 0) {
-    return fail("cannot write " + out);
+  if (!out.empty()) {
+    std::string error;
+    if (ends_with(out, ".png")) {
+      if (!host::write_png_rgb565(out, pixels.data(), image.width, image.height, image.width,
+                                  error)) {
+        return fail("cannot write " + out + ": " + error);
+      }
+    } else if (write_bmp_pixels(pixels.data(), image.width, image.height, out.c_str()) == 0) {
+      return fail("cannot write " + out);
+    }
   }
   std::printf("%dx%d %s\n", image.width, image.height, transparent ? "transparent" : "opaque");
   return kExitOk;

@@ -1,0 +1,27 @@
+// What the desktop program checks before the engine starts: the game's own files in the program
+// folder, and the per-user folders of a desktop player.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The folder the running executable lies in (from /proc); empty when it cannot be told.
+std::string executable_folder();
+
+// Checks that every file the game cannot do without (its font and its pictures) is in `folder`,
+// loose (any letter case) or as a member of the game's archive there. False with `missing` set
+// to the first one found neither way. The engine's small font is not among them: the engine has
+// a built-in one to fall back on.
+bool find_game_files(const std::string& folder, std::string& missing);
+
+// The per-user data folder: $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex; empty when
+// neither variable is set.
+std::string user_data_folder();
+// The per-user configuration folder: $XDG_CONFIG_HOME/quorvex, else ~/.config/quorvex.
+std::string user_config_folder();
+
+// Makes `folder` and the folders above it (new ones private to the user). False with the reason.
+bool make_folder(const std::string& folder, std::string& error);
+
+}  // namespace host
