@@ -1,4 +1,5 @@
-# Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`.
+# Wraps CMake and Ninja. The two commands a newcomer needs: `make run` and `make test`;
+# `make tour` shows what the engine offers a program of one's own.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 ARM_BUILD  ?= build-arm
@@ -12,7 +13,7 @@ WERROR     ?= OFF
 PREFIX     ?= /usr/local
 ARGS       ?=
 
-.PHONY: all build test asan bench fuzz run game install deb deps clean format \
+.PHONY: all build test asan bench fuzz run game tour install deb deps clean format \
   arm-deps arm-build arm-test arm-console
 
 all: build
@@ -95,6 +96,13 @@ install: game
 # A Debian package of the game in $(BUILD)/ (installs under /usr).
 deb: game
 	cd $(BUILD) && cpack -G DEB
+
+# The engine tour, a page for each facility (without a display: its demo played headless, the
+# screenshots in $(BUILD)/tour-demo/). ARGS="--model f100" passes options to it.
+tour: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tour
+	@RUN_PROGRAM=tour RUN_DEMO=examples/tour/demo.txt RUN_DEMO_DIR=tour-demo \
+	  bash scripts/run-game $(BUILD) $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)

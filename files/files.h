@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/commands.h"
 #include "runtime/number.h"
 #include "runtime/rt_string.h"
 
@@ -63,44 +64,15 @@ void set_file_step_hook(FileStepHook hook);
 void file_step(FileStep step, int fd, const char* path);
 
 // ---------------------------------------------------------------------------------------------
-// File channels 0..7. A channel outside 0..7 is runtime error 7; reading or writing a channel that
-// is not open, a short read and an incomplete write are runtime error 3. Read commands store into
-// the caller's variable.
+// File channels 0..7 (their commands are in files/commands.h).
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kChannelCount = 8;
-
-// mode != 0 opens for reading, mode == 0 creates or truncates for writing. 1.0 when open.
-Number CHANNELOPEN(Number channel, TextArg name, Number mode);
-void CHANNELCLOSE(Number channel);
-void CHANNELPUTBYTE(Number channel, Number value);
-void CHANNELPUTWORD(Number channel, Number value);
-void CHANNELPUTLONG(Number channel, Number value);
-void CHANNELPUTNUMBER(Number channel, Number value);
-// An empty text writes nothing and is no error.
-void CHANNELPUTTEXT(Number channel, TextArg text);
-// The text's bytes and CR LF.
-void CHANNELPUTLINE(Number channel, TextArg text);
-Number CHANNELGETBYTE(Number channel, Number& variable);
-void CHANNELGETWORD(Number channel, Number& variable);
-void CHANNELGETLONG(Number channel, Number& variable);
-void CHANNELGETNUMBER(Number channel, Number& variable);
-// Up to 1024 bytes up to '\n'; a '\r' before the '\n' is dropped.
-void CHANNELGETLINE(Number channel, RtString& text);
-void CHANNELGETLINENUMBER(Number channel, Number& variable);
-// `count` bytes; the text ends at the first 0 byte read. count <= 0 gives the empty text.
-void CHANNELGETTEXT(Number channel, RtString& text, Number count);
-// 1.0 when every measured byte has been read; a closed channel or one outside 0..7 gives 1.0.
-Number CHANNELATEND(Number channel);
 
 // Closes every open channel (program end).
 void close_all_channels();
 // The record behind a channel, for tests and diagnostics; null outside 0..7.
 const OpenFile* channel_record(int channel);
-
-Number FILEEXISTS(TextArg name);
-Number FILESIZE(TextArg name);
-Number FOLDERCHANGE(TextArg folder);
 
 // ---------------------------------------------------------------------------------------------
 // Packed media archive
@@ -124,9 +96,6 @@ void release_media_archive(MediaArchive*& handle);
 MediaArchive*& lookup_archive();
 MediaArchive*& spare_archive();
 
-// Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
-// file each handle last extracted and enables both again.
-void SETMEDIAARCHIVE(TextArg lookup_archive, TextArg spare_archive);
 // The same for one handle.
 void set_media_archive(MediaArchive& handle, TextArg archive_path);
 

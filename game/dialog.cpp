@@ -3,8 +3,8 @@
 // story pages and the error messages, and runs its own frame loop until a button is chosen.
 #include "game/game.h"
 
-#include "input/input.h"
-#include "render/render.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/runtime.h"
+#include "runtime/commands.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records

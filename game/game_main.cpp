@@ -2,9 +2,9 @@
 // the main menu and the game loop, one frame per pass, until the menu's quit choice.
 #include "game/game.h"
 
-#include "files/files.h"
-#include "input/input.h"
-#include "render/render.h"
+#include "files/commands.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 namespace {
 

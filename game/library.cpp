@@ -3,9 +3,9 @@
 // hit test, the outline, bevel and corner routines, and text in the game's 6 x 8 pixel font.
 #include "game/game.h"
 
-#include "files/files.h"
-#include "input/input.h"
-#include "render/render.h"
+#include "files/commands.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 void library_start(Number flag) {
   if (flag != 0) {

@@ -2,8 +2,8 @@
 // and caption, the message window and the list of carried objects.
 #include "game/game.h"
 
-#include "input/input.h"
-#include "render/render.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 void draw_main_menu() {
   PLACESPRITE(1, 0, 0);

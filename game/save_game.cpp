@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "files/commands.h"
+// The durable replacement (commit_file) is a routine of the file layer, not a command; the save
+// folder is the board's.
 #include "files/files.h"
 #include "hw/board.h"
 

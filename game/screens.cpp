@@ -1,8 +1,8 @@
 // The help and story pages (dialogs with one "OK" button) and the animated ending screen.
 #include "game/game.h"
 
-#include "input/input.h"
-#include "render/render.h"
+#include "input/commands.h"
+#include "render/commands.h"
 
 // The page argument is part of the screen's interface but has no effect on the help.
 void show_help(Number page) {

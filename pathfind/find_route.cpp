@@ -1,4 +1,4 @@
-#include "pathfind/pathfind.h"
+#include "pathfind/commands.h"
 
 #include "pathfind/route_planner.h"
 #include "pathfind/route_request.h"

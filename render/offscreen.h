@@ -36,10 +36,3 @@ size_t polygon_capacity_for(size_t capacity, size_t needed);
 // The corners added since the last POLYBEGIN: x, y, u, v, red, green, blue, alpha each.
 const float* polygon_corners();
 size_t polygon_corner_count();
-
-// Commands.
-void MAKEOFFSCREEN(Number target, Number slot, Number width, Number height);
-void DRAWINTO(Number target);
-void POLYBEGIN(Number slot);
-void POLYPOINT(Number x, Number y, Number texture_x, Number texture_y, Number colour);
-void POLYEND();

@@ -238,51 +238,9 @@ void surface_from_screen(BlitSurface& surface, int32_t x0, int32_t y0, int32_t x
 // Fills the image with the built-in 8 x 8 font picture (128 x 64).
 void make_builtin_font(RgbaImage& image);
 
-// ---------------------------------------------------------------------------------------------
-// Commands.
-
-// Frame presentation.
-void PRESENTFRAME();
-void FRAMERATE(Number fps);
-Number FRAMEDURATION();
-Number RENDERERMODE();
-void SCREENDIMENSIONS(Number& width, Number& height);
-void CLEARFRAME();
-
-// Sprite store.
-void LOADSPRITE(TextArg name, Number slot);
-Number TRYLOADSPRITE(TextArg name, Number slot);
-void CAPTURESPRITE(Number slot, Number x, Number y, Number w, Number h);
-void KEYCOLOUR(Number colour);
-void SPRITEDIMENSIONS(Number slot, Number& width, Number& height);
-void LOADBACKDROP(TextArg name);
-void FADEBACKDROP(TextArg name);
-void CAPTUREBACKDROP();
-void SAVESCREENBMP(TextArg name);
-void SAVESPRITEBMP(TextArg name, Number slot);
-
-// Drawing.
-void CLIPAREA(Number x, Number y, Number w, Number h);
-void BLENDLEVEL(Number level);
-void PLACESPRITE(Number slot, Number x, Number y);
-void PLACESPRITESIZED(Number slot, Number x, Number y, Number w, Number h);
-void PLACESPRITEZOOM(Number slot, Number x, Number y, Number zoom_x, Number zoom_y);
-void PLACESPRITETURNED(Number slot, Number x, Number y, Number angle);
-void PLACESPRITETURNZOOM(Number slot, Number x, Number y, Number angle, Number zoom);
-void PLOTPOINT(Number x, Number y, Number colour);
-void PLOTLINE(Number x1, Number y1, Number x2, Number y2, Number colour);
-void FILLBOX(Number x, Number y, Number w, Number h, Number colour);
-Number READPOINT(Number x, Number y);
-Number SPRITESTOUCH(Number slot1, Number x1, Number y1, Number slot2, Number x2, Number y2);
-
-// Fonts and text.
-void FONTLOAD(TextArg name, Number font);
-void CHOOSEFONT(Number font);
-void FONTDIMENSIONS(Number& width, Number& height);
-void PRINTTEXT(TextArg text, Number x, Number y, Number flag = 0.0);
-void PRINTNUMBER(Number value, Number x, Number y);
 // The current font number (0..31).
 int32_t current_font();
 
-// Offscreen targets and GL polygons.
+// The drawing commands; the offscreen targets and polygons' internals.
+#include "render/commands.h"
 #include "render/offscreen.h"

@@ -1,5 +1,5 @@
 // General commands: random numbers, time, angles, powers, the overlap test, other programs.
-#include "runtime/general_commands.h"
+#include "runtime/commands.h"
 
 #include <unistd.h>
 

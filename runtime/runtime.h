@@ -2,8 +2,8 @@
 // the text commands, RtArray, runtime errors and the general commands.
 #pragma once
 
+#include "runtime/commands.h"
 #include "runtime/error.h"
-#include "runtime/general_commands.h"
 #include "runtime/number.h"
 #include "runtime/rt_array.h"
 #include "runtime/rt_string.h"

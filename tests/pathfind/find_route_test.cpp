@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "pathfind/pathfind.h"
+#include "pathfind/commands.h"
 #include "runtime/error.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "hw/board.h"
 #include "hw/emulated_board.h"
 #include "render/render.h"
+#include "runtime/commands.h"
 #include "runtime/engine.h"
-#include "runtime/general_commands.h"
 #include "runtime/random.h"
 
 namespace {

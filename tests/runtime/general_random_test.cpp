@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/commands.h"
 #include "runtime/engine.h"
-#include "runtime/general_commands.h"
 #include "runtime/random.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // mediagen: paints the game's pictures and writes its font files into a program folder.
 //   mediagen OUTPUT_FOLDER
 //   mediagen --preview FOLDER   (full game screens composed from the pictures, for review)
+//   mediagen --tour FOLDER MODEL.obj   (the engine tour's media, and its house model)
 // writes OUTPUT_FOLDER/grafica/*.png, OUTPUT_FOLDER/PFont.bpa, OUTPUT_FOLDER/smalfont.bmp and
 // the program's icon OUTPUT_FOLDER/quorvex.png.
 // The output depends on nothing but this source: same bytes on every run.
@@ -48,8 +49,30 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--tour") {
+    try {
+      const fs::path out = argv[2];
+      fs::create_directories(out);
+      write_png(out, "gem.png", tour_gem());
+      write_png(out, "ball.png", tour_ball());
+      write_png(out, "tile.png", tour_tile());
+      write_png(out, "bigfont.png", tour_big_font());
+      write_file(out / "chime.wav", tour_chime());
+      write_file(out / "blip.wav", tour_blip());
+      write_file(out / "whoosh.wav", tour_whoosh());
+      write_file(out / "loop.wav", tour_music());
+      const std::string obj = tour_house_obj();
+      write_file(argv[3], std::vector<uint8_t>(obj.begin(), obj.end()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "mediagen: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: mediagen OUTPUT_FOLDER\n       mediagen --preview FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: mediagen OUTPUT_FOLDER\n       mediagen --preview FOLDER\n"
+                 "       mediagen --tour FOLDER MODEL.obj\n");
     return 2;
   }
   try {

@@ -37,6 +37,17 @@ Canvas actions_panel();           // 210 x 60 at (0, 180)
 Canvas objects_panel();           // 110 x 60 at (210, 180)
 Canvas arrow_highlight(int dir);  // 0 north, 1 east, 2 south, 3 west
 
+// The engine tour's media (tour_media.cpp).
+Canvas tour_gem();                   // 32 x 32, opaque on the sprite key colour
+Canvas tour_ball();                  // 32 x 32, transparent corners
+Canvas tour_tile();                  // 64 x 64 polygon texture
+Canvas tour_big_font();              // 192 x 128: 16 x 8 cells of 12 x 16
+std::vector<uint8_t> tour_chime();   // WAV, about 1.5 s
+std::vector<uint8_t> tour_blip();    // WAV, 1/6 s
+std::vector<uint8_t> tour_whoosh();  // WAV, 0.7 s
+std::vector<uint8_t> tour_music();   // WAV, a 4 s loop
+std::string tour_house_obj();        // OBJ model text
+
 // Full game screens composed as the game draws them, for judging the pictures together.
 void write_previews(const std::string& folder);
 

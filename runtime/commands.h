@@ -1,9 +1,11 @@
-// General commands of the game language: random numbers, the elapsed-time reading, angle and
-// power functions, the rectangle overlap test, and handing control to other programs.
-// Angles are in degrees throughout.
+// The runtime's commands a program calls: random numbers, the elapsed-time reading, angle and
+// power functions, the rectangle overlap test, and handing control to other programs; with the
+// value types every command takes (Number, RtString with its text commands, RtArray). Angles are
+// in degrees throughout.
 #pragma once
 
 #include "runtime/number.h"
+#include "runtime/rt_array.h"
 #include "runtime/rt_string.h"
 
 // An integer from 0 to n inclusive (n by the unsigned rule; n at or above 4294967295 gives the

@@ -1,0 +1,41 @@
+// The file commands a program calls: the eight file channels, the file-level commands and the
+// choice of media archive.
+//
+// Every name is opened without regard to letter case (reads try the exact name first). A channel
+// outside 0..7 is runtime error 7; reading or writing a channel that is not open, a short read
+// and an incomplete write are runtime error 3. Read commands store into the caller's variable.
+#pragma once
+
+#include "runtime/number.h"
+#include "runtime/rt_string.h"
+
+// mode != 0 opens for reading, mode == 0 creates or truncates for writing. 1.0 when open.
+Number CHANNELOPEN(Number channel, TextArg name, Number mode);
+void CHANNELCLOSE(Number channel);
+void CHANNELPUTBYTE(Number channel, Number value);
+void CHANNELPUTWORD(Number channel, Number value);
+void CHANNELPUTLONG(Number channel, Number value);
+void CHANNELPUTNUMBER(Number channel, Number value);
+// An empty text writes nothing and is no error.
+void CHANNELPUTTEXT(Number channel, TextArg text);
+// The text's bytes and CR LF.
+void CHANNELPUTLINE(Number channel, TextArg text);
+Number CHANNELGETBYTE(Number channel, Number& variable);
+void CHANNELGETWORD(Number channel, Number& variable);
+void CHANNELGETLONG(Number channel, Number& variable);
+void CHANNELGETNUMBER(Number channel, Number& variable);
+// Up to 1024 bytes up to '\n'; a '\r' before the '\n' is dropped.
+void CHANNELGETLINE(Number channel, RtString& text);
+void CHANNELGETLINENUMBER(Number channel, Number& variable);
+// `count` bytes; the text ends at the first 0 byte read. count <= 0 gives the empty text.
+void CHANNELGETTEXT(Number channel, RtString& text, Number count);
+// 1.0 when every measured byte has been read; a closed channel or one outside 0..7 gives 1.0.
+Number CHANNELATEND(Number channel);
+
+Number FILEEXISTS(TextArg name);
+Number FILESIZE(TextArg name);
+Number FOLDERCHANGE(TextArg folder);
+
+// Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
+// file each handle last extracted and enables both again.
+void SETMEDIAARCHIVE(TextArg lookup_archive, TextArg spare_archive);

@@ -1,0 +1,60 @@
+// The input commands a program calls: the pointer (touch screen), the keys (PC scan codes
+// mapped onto the GP2X controls), text entry on the screen and the joystick. All of them work on
+// the one input device of the engine. The joystick commands decode the button word as the last
+// device read left it; the key and pointer commands read the device themselves.
+#pragma once
+
+#include "runtime/number.h"
+#include "runtime/rt_string.h"
+
+// --- pointer ---
+// Reads one touch sample, clamps the stored position to the screen in place and reports it;
+// b1 and b2 are 1 or 0.
+void POINTERREAD(Number& x, Number& y, Number& b1, Number& b2);
+// 0: dx, 1: dy, 2: wheel, 3..5: buttons 1..3 (1 or 0) of a fresh sample; other indices 0.
+Number POINTERVALUE(Number index);
+void POINTERSHOW(Number flag);
+// Sets the stored position to the whole-number parts, without clamping.
+void POINTERMOVE(Number x, Number y);
+// Waits for the stylus to be lifted (if it is down), then for the next touch.
+void AWAITTOUCH();
+
+// --- keys ---
+// 1 while the control mapped onto the scan code (modulo 256, negative counts as 0) is down.
+Number KEYISDOWN(Number scan_code);
+// The character of a newly pressed key, or the empty text.
+RtString KEYCHAR();
+// Waits until a key gives a character, then until the key no longer gives one.
+void AWAITKEY();
+// While on (the default), both volume buttons held together end the program.
+void ESCAPEENDS(Number flag);
+
+// --- text entry ---
+// Edits `text` on the screen at x, y over a copy of the current frame, one character a frame,
+// until START. A blinking "_" marks the end.
+void LINEINPUT(RtString& text, Number x, Number y);
+// LINEINPUT of "File:" at 0, 100; the prompt stays part of the result.
+RtString ASKFILENAME();
+// LINEINPUT of an empty text, converted to a Number.
+Number NUMBERINPUT(Number x, Number y);
+
+// --- joystick ---
+Number JOYCOUNT();
+RtString JOYNAME(Number joystick);
+// The button byte (0..255) of button 0..31; 0 for any other button number.
+Number JOYBUTTONDOWN(Number joystick, Number button);
+// Axis field / 32767, limited to -1..1.
+Number JOYAXISX(Number joystick);
+Number JOYAXISY(Number joystick);
+Number JOYAXISZ(Number joystick);
+Number JOYAXISRX(Number joystick);
+Number JOYAXISRY(Number joystick);
+Number JOYAXISRZ(Number joystick);
+// First hat word: 9000 gives 1, 27000 gives -1, else 0.
+Number JOYHATX(Number joystick);
+// First hat word: 0 gives -1, 18000 gives 1, else 0.
+Number JOYHATY(Number joystick);
+// Joystick 0: x and y as the whole-number parts of the axes / 30000; a and b buttons 0 and 1.
+void JOYREAD(Number& x, Number& y, Number& a, Number& b);
+// No rumble motor on this console.
+void JOYRUMBLE(Number joystick, Number strength, Number duration, Number effect);
