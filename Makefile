@@ -41,6 +41,8 @@ bench: deps
 	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
+	@bash bench/game_frames.sh $(BUILD)
 
 # 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
 # ccache, where present, keeps rebuilds of the cross build cheap, also from another checkout.

@@ -1,34 +1,53 @@
 #!/usr/bin/env bash
-# x86 instructions per frame of game screens (four by default), counted by callgrind on the
-# headless program.
-# Each screen is reached by a short script and then held for a few frames; two runs that hold
-# it for H and H + N frames differ by N frames of that screen, whatever start-up costs.
+# Instructions per frame of every game screen, counted by callgrind on the headless program,
+# against the console's frame budget: 3.33 M cycles at 60 frames a second on its 200 MHz
+# processor (x86 instructions are a proxy that flatters the console, which has no FPU).
+#
+# Each screen is reached by the head of the demo script (up to the line before its screenshot)
+# and then held: two runs that hold it for H and H + N sixtieths differ by N frames of that
+# screen, whatever start-up costs. The frame clock's wait for the next sixtieth is left out:
+# on the console that is idle time, and on the virtual clock its length only says how much
+# time was left over.
 # Usage: bench/game_frames.sh [build-dir]   (needs valgrind; takes a few minutes)
-# SCREENS="title menu ..." picks screens from bench/screens.sh.
 set -euo pipefail
 build=${1:-build}
+root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(cd "$build/bin" && pwd)"
+demo="$root/tests/e2e/scripts/demo.txt"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$bin" "$work/bin"
 hold=20
 extra=60
+budget=3333333
 
-# The screens and the scripts that reach them, shared with bench/console_frames.sh.
-source "$(dirname "$0")/screens.sh"
-screens=${SCREENS:-title game_message dialog_frame help_page}
-
-instructions() {  # script-function frames -> total instructions of the run
-  local script="$work/s.txt" out="$work/cg.out"
-  { "$1"; printf 'wait %d\nquit\n' "$2"; } > "$script"
-  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" \
-    ./bin/quorvex --headless --model f100 --script "$script" > /dev/null 2>&1) || true
-  awk '/^(summary|totals):/ { print $2; exit }' "$out"
+# The demo up to (not including) the named screenshot, without its other screenshots.
+head_of_demo() {
+  awk -v stop="shot $1" '$0 == stop { exit } !/^shot / { print }' "$demo"
 }
 
-printf '%-34s %16s\n' "screen" "instructions/frame"
-for screen in $screens; do
-  a=$(instructions "$screen" "$hold")
-  b=$(instructions "$screen" $((hold + extra)))
-  printf '%-34s %16d\n' "$screen" $(( (b - a) / extra ))
+# Cost of a run in instructions, less what the frame clock's busy wait spends reading the clock.
+instructions() {  # demo-shot hold-sixtieths -> instructions of the run
+  local script="$work/s.txt" out="$work/cg.out"
+  { head_of_demo "$1"; printf 'wait %d\nquit\n' "$2"; } > "$script"
+  rm -f "$out"
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" \
+    ./bin/quorvex --headless --script "$script" > /dev/null 2>&1) || true
+  local total wait_cost
+  total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
+  wait_cost=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
+    awk '/OpenGLRainbows::renderer_clock\(\) const/ { gsub(",", "", $1); print $1; exit }')
+  echo $((total - ${wait_cost:-0}))
+}
+
+printf '%-30s %14s %12s\n' "screen" "instr/frame" "% of 3.33 M"
+for screen in title:01_title.png menu:02_menu.png story:03_story.png help:08_help.png \
+  game_message:05_elf_talks.png object_window:06_object_window.png \
+  exit_dialog:08_exit_dialog.png ending_credits:11_ending.png; do
+  name=${screen%%:*}
+  shot=${screen#*:}
+  a=$(instructions "$shot" "$hold")
+  b=$(instructions "$shot" $((hold + extra)))
+  per=$(((b - a) / extra))
+  printf '%-30s %14d %11d%%\n' "$name" "$per" $((per * 100 / budget))
 done

@@ -1,8 +1,11 @@
 // Drawing speed, side by side on the same 16-bit pictures: our draw_surface (blitter path and
 // blended path), stretch_surface, fill_rect and a 40-character draw_text, against SDL2's software
 // SDL_BlitSurface (colour-keyed), SDL_BlitScaled and SDL_FillRect on RGB565 surfaces, and against
-// memcpy / memset of the same bytes. On the desktop the blitter is the emulated board's model,
-// so its figures measure that model, not the console's hardware.
+// memcpy / memset of the same bytes. Each scaled row has its SDL twin: a keyed picture against a
+// colour-keyed SDL surface, an opaque one against a surface without a key, each as a 64 x 64
+// sprite doubled and as a 160 x 120 picture doubled to the whole 320 x 240 frame. On the desktop
+// the blitter is the emulated board's model, so its figures measure that model, not the console's
+// hardware.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,22 @@ namespace {
 constexpr int kSprite = 64;      // sprite side
 constexpr int kStretched = 128;  // stretched side
 constexpr int kScreenW = 320, kScreenH = 240;
+constexpr int kHalfW = kScreenW / 2, kHalfH = kScreenH / 2;  // doubled to the whole frame
+
+// Slots of the pictures: 64 x 64 and 160 x 120, each keyed (a transparent corner) and opaque.
+constexpr int kKeyedSprite = 1, kOpaqueSprite = 2, kKeyedHalf = 3, kOpaqueHalf = 4;
+
+// A picture with varied colours; `corner` pixels along the top-left diagonal are transparent.
+void fill_picture(RgbaImage& image, int w, int h, int corner) {
+  image.resize(w, h);
+  for (int i = 0; i < w * h; ++i) {
+    uint8_t* p = image.bytes + i * 4;
+    p[0] = static_cast<uint8_t>(i * 7);
+    p[1] = static_cast<uint8_t>(i * 13);
+    p[2] = static_cast<uint8_t>(i * 3);
+    p[3] = (i % w) + (i / w) < corner ? 0 : 255;
+  }
+}
 
 // One renderer on the emulated board; a 64 x 64 sprite in slot 1 with a transparent corner.
 OpenGLRainbows& bench_renderer() {
@@ -30,15 +49,14 @@ OpenGLRainbows& bench_renderer() {
     set_renderer(made);
     made->renderer_setup(kScreenW, kScreenH, 0, 60, 0, true);
     RgbaImage image;
-    image.resize(kSprite, kSprite);
-    for (int i = 0; i < kSprite * kSprite; ++i) {
-      uint8_t* p = image.bytes + i * 4;
-      p[0] = static_cast<uint8_t>(i * 7);
-      p[1] = static_cast<uint8_t>(i * 13);
-      p[2] = static_cast<uint8_t>(i * 3);
-      p[3] = (i % kSprite) + (i / kSprite) < 8 ? 0 : 255;  // top-left corner transparent
-    }
-    surface_from_image(made->sprite_surfaces[1], image, kDefaultSpriteKey);
+    fill_picture(image, kSprite, kSprite, 8);
+    surface_from_image(made->sprite_surfaces[kKeyedSprite], image, kDefaultSpriteKey);
+    fill_picture(image, kSprite, kSprite, 0);
+    surface_from_image(made->sprite_surfaces[kOpaqueSprite], image, kDefaultSpriteKey);
+    fill_picture(image, kHalfW, kHalfH, 8);
+    surface_from_image(made->sprite_surfaces[kKeyedHalf], image, kDefaultSpriteKey);
+    fill_picture(image, kHalfW, kHalfH, 0);
+    surface_from_image(made->sprite_surfaces[kOpaqueHalf], image, kDefaultSpriteKey);
     FONTLOAD("", 0);
     return made;
   }();
@@ -57,7 +75,7 @@ void set_pixels(benchmark::State& state, int64_t pixels) {
 void BM_DrawSurfaceBlitter(benchmark::State& state) {
   OpenGLRainbows& r = bench_renderer();
   BLENDLEVEL(0.0);
-  for (auto _ : state) draw_surface(r.sprite_surfaces[1], 100, 80);
+  for (auto _ : state) draw_surface(r.sprite_surfaces[kKeyedSprite], 100, 80);
   set_pixels(state, kSprite * kSprite);
 }
 BENCHMARK(BM_DrawSurfaceBlitter);
@@ -65,20 +83,34 @@ BENCHMARK(BM_DrawSurfaceBlitter);
 void BM_DrawSurfaceBlended(benchmark::State& state) {
   OpenGLRainbows& r = bench_renderer();
   BLENDLEVEL(-0.5);
-  for (auto _ : state) draw_surface(r.sprite_surfaces[1], 100, 80);
+  for (auto _ : state) draw_surface(r.sprite_surfaces[kKeyedSprite], 100, 80);
   BLENDLEVEL(0.0);
   set_pixels(state, kSprite * kSprite);
 }
 BENCHMARK(BM_DrawSurfaceBlended);
 
-void BM_StretchSurface(benchmark::State& state) {
+void stretch_rows(benchmark::State& state, int slot, int x, int y, int w, int h) {
   OpenGLRainbows& r = bench_renderer();
   BLENDLEVEL(0.0);
-  for (auto _ : state)
-    stretch_surface(r.sprite_surfaces[1], 50, 50, 50 + kStretched, 50 + kStretched);
-  set_pixels(state, kStretched * kStretched);
+  for (auto _ : state) stretch_surface(r.sprite_surfaces[slot], x, y, x + w, y + h);
+  set_pixels(state, int64_t(w) * h);
 }
-BENCHMARK(BM_StretchSurface);
+void BM_StretchSpriteKeyed(benchmark::State& state) {
+  stretch_rows(state, kKeyedSprite, 50, 50, kStretched, kStretched);
+}
+void BM_StretchSpriteOpaque(benchmark::State& state) {
+  stretch_rows(state, kOpaqueSprite, 50, 50, kStretched, kStretched);
+}
+void BM_StretchFrameKeyed(benchmark::State& state) {
+  stretch_rows(state, kKeyedHalf, 0, 0, kScreenW, kScreenH);
+}
+void BM_StretchFrameOpaque(benchmark::State& state) {
+  stretch_rows(state, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
+}
+BENCHMARK(BM_StretchSpriteKeyed);
+BENCHMARK(BM_StretchSpriteOpaque);
+BENCHMARK(BM_StretchFrameKeyed);
+BENCHMARK(BM_StretchFrameOpaque);
 
 void BM_FillRect(benchmark::State& state) {
   bench_renderer();
@@ -98,17 +130,25 @@ BENCHMARK(BM_DrawText40);
 
 // --- SDL2 software blits on RGB565 surfaces ---
 
+// Our picture in a slot, copied into an SDL surface of the same RGB565 pixels; colour-keyed
+// exactly where ours is.
+SDL_Surface* sdl_copy(int slot) {
+  const BlitSurface& ours = bench_renderer().sprite_surfaces[slot];
+  SDL_Surface* made =
+      SDL_CreateRGBSurfaceWithFormat(0, ours.width, ours.height, 16, SDL_PIXELFORMAT_RGB565);
+  for (int y = 0; y < ours.height; ++y)
+    std::memcpy(static_cast<uint8_t*>(made->pixels) + y * made->pitch, ours.pixels + y * ours.width,
+                size_t(ours.width) * 2);
+  if (ours.has_key) SDL_SetColorKey(made, SDL_TRUE, ours.key);
+  return made;
+}
+
 struct SdlSurfaces {
   SDL_Surface* screen;
   SDL_Surface* sprite;
-  SdlSurfaces() {
+  explicit SdlSurfaces(int slot = kKeyedSprite) {
     screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-    sprite = SDL_CreateRGBSurfaceWithFormat(0, kSprite, kSprite, 16, SDL_PIXELFORMAT_RGB565);
-    const BlitSurface& ours = bench_renderer().sprite_surfaces[1];
-    for (int y = 0; y < kSprite; ++y)
-      std::memcpy(static_cast<uint8_t*>(sprite->pixels) + y * sprite->pitch,
-                  ours.pixels + y * kSprite, kSprite * 2);
-    SDL_SetColorKey(sprite, SDL_TRUE, ours.key);
+    sprite = sdl_copy(slot);
   }
   ~SdlSurfaces() {
     SDL_FreeSurface(sprite);
@@ -127,15 +167,30 @@ void BM_SdlBlitSurfaceKeyed(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlBlitSurfaceKeyed);
 
-void BM_SdlBlitScaled(benchmark::State& state) {
-  SdlSurfaces s;
+void sdl_scaled_rows(benchmark::State& state, int slot, int x, int y, int w, int h) {
+  SdlSurfaces s(slot);
   for (auto _ : state) {
-    SDL_Rect dst{50, 50, kStretched, kStretched};
+    SDL_Rect dst{x, y, w, h};
     SDL_BlitScaled(s.sprite, nullptr, s.screen, &dst);
   }
-  set_pixels(state, kStretched * kStretched);
+  set_pixels(state, int64_t(w) * h);
 }
-BENCHMARK(BM_SdlBlitScaled);
+void BM_SdlScaledSpriteKeyed(benchmark::State& state) {
+  sdl_scaled_rows(state, kKeyedSprite, 50, 50, kStretched, kStretched);
+}
+void BM_SdlScaledSpriteOpaque(benchmark::State& state) {
+  sdl_scaled_rows(state, kOpaqueSprite, 50, 50, kStretched, kStretched);
+}
+void BM_SdlScaledFrameKeyed(benchmark::State& state) {
+  sdl_scaled_rows(state, kKeyedHalf, 0, 0, kScreenW, kScreenH);
+}
+void BM_SdlScaledFrameOpaque(benchmark::State& state) {
+  sdl_scaled_rows(state, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
+}
+BENCHMARK(BM_SdlScaledSpriteKeyed);
+BENCHMARK(BM_SdlScaledSpriteOpaque);
+BENCHMARK(BM_SdlScaledFrameKeyed);
+BENCHMARK(BM_SdlScaledFrameOpaque);
 
 void BM_SdlFillRect(benchmark::State& state) {
   SdlSurfaces s;

@@ -45,7 +45,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "La Patente di Babbo Natale, a point-and-c
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The shared libraries the program links, by their Debian package names.
+# The shared libraries the program links, by their Debian package names, with the lowest
+# versions that provide every symbol it uses (as dpkg-shlibdeps reports them for this build).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libpng16-16, liblzo2-2, libc6, libstdc++6, libgcc-s1")
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), liblzo2-2 (>= 2.02), libpng16-16 (>= 1.6.2-1), libsdl2-2.0-0 (>= 2.0.12), libsdl2-mixer-2.0-0 (>= 2.0.4), libstdc++6 (>= 11)")
+# The package carries the program without its debugging information.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

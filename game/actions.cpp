@@ -20,17 +20,17 @@ Number confirm(Number question) {
   dialog_lines.redim(1);
   dialog_buttons.redim(2);
   dialog_lines(0) = texts(question);
-  dialog_buttons(0) = texts(4);
-  dialog_buttons(1) = texts(5);
+  dialog_buttons(0) = texts(kTextYes);
+  dialog_buttons(1) = texts(kTextNo);
   wait_pointer_release();
   wait_no_keys();
   clear_pointer_values();
   story_page = 1;
-  return dialog(dialog_lines, dialog_buttons, texts(8), 200);
+  return dialog(dialog_lines, dialog_buttons, texts(kTextConfirmTitle), kAlertRed);
 }
 
 void action_leave() {
-  if (confirm(3) == 0) {
+  if (confirm(kTextLeaveQuestion) == 0) {
     playing = 0;
     running = 1;
   } else {
@@ -39,12 +39,12 @@ void action_leave() {
 }
 
 void action_save() {
-  if (confirm(104) == 0) save_game();
+  if (confirm(kTextSaveQuestion) == 0) save_game();
   message(1) = room_description();
 }
 
 void action_load() {
-  if (confirm(105) == 0) load_game();
+  if (confirm(kTextLoadQuestion) == 0) load_game();
   message(1) = room_description();
 }
 
@@ -65,50 +65,49 @@ void action_page(Number help) {
 void run_action(Number button) {
   for (loop_i = 0; loop_i <= 3; loop_i = loop_i + 1) message(loop_i) = "";
   switch (to_signed(button)) {
-    case 0:
+    case kButtonStory:
       action_page(0);
       break;
-    case 1:
-      action_move(23, -4, 1, 32);
+    case kButtonNorth:
+      action_move(kTextGoNorth, -kGridWidth, 1, kTextNoWayNorth);
       break;
-    case 2:
+    case kButtonLeave:
       action_leave();
       break;
-    case 3:
-      action_move(26, -1, 4, 35);
+    case kButtonWest:
+      action_move(kTextGoWest, -1, 4, kTextNoWayWest);
       break;
-    case 4:
-      message(0) = texts(114);
-      message(1) = texts(115);
+    case kButtonMap:
+      set_message(kTextMapTitle, kTextMapBody);
       break;
-    case 5:
-      action_move(24, 1, 2, 33);
+    case kButtonEast:
+      action_move(kTextGoEast, 1, 2, kTextNoWayEast);
       break;
-    case 6:
+    case kButtonSave:
       action_save();
       break;
-    case 7:
-      action_move(25, 4, 3, 34);
+    case kButtonSouth:
+      action_move(kTextGoSouth, kGridWidth, 3, kTextNoWaySouth);
       break;
-    case 8:
+    case kButtonLoad:
       action_load();
       break;
-    case 9:
+    case kButtonTake:
       action_take();
       break;
-    case 10:
+    case kButtonUse:
       action_use();
       break;
-    case 11:
+    case kButtonDrop:
       action_drop();
       break;
-    case 12:
+    case kButtonLook:
       action_look();
       break;
-    case 13:
+    case kButtonTalk:
       action_talk();
       break;
-    case 14:
+    case kButtonHelp:
       action_page(1);
       break;
     default:
@@ -156,21 +155,21 @@ void action_move(Number title, Number step, Number exit_flag, Number refusal) {
 
 void action_take() {
   Number found = -1;
-  for (loop_i = 0; loop_i <= 6; loop_i = loop_i + 1) {
+  for (loop_i = 0; loop_i <= kObjectCount - 1; loop_i = loop_i + 1) {
     if (objects(loop_i).room == room_no && objects(loop_i).present == 1) {
       found = loop_i;
       break;
     }
   }
   if (found < 0) {
-    set_message(27, 76);
+    set_message(kTextTake, kTextNothingToTake);
     return;
   }
-  if (carried_count >= 3) {
-    set_message(27, 75);
+  if (carried_count >= kCarrySlots) {
+    set_message(kTextTake, kTextPocketsFull);
     return;
   }
-  message(0) = texts(27);
+  message(0) = texts(kTextTake);
   message(1) = texts(objects(found).name);
   carried_count = carried_count + 1;
   if (carried_count == 1) carried_1 = found;
@@ -188,7 +187,7 @@ Number carried_object(Number slot) {
 
 void action_use() {
   if (carried_count == 0) {
-    set_message(28, 79);
+    set_message(kTextUse, kTextNothingToUse);
     return;
   }
   Number slot = choose_carried_object();
@@ -204,7 +203,7 @@ void action_use() {
 void use_carried_slot(Number slot) {
   Number o = carried_object(slot);
   used_flag = 0;
-  const Number steps[4] = {-4, -1, 4, 1};
+  const Number steps[4] = {-kGridWidth, -1, kGridWidth, 1};
   const Number flags[4] = {1, 4, 3, 2};
   for (int i = 0; i < 4; ++i) {
     if (room_exit(room_no, flags[i]) != 1) continue;
@@ -212,31 +211,31 @@ void use_carried_slot(Number slot) {
     if (neighbour.open == 0 && neighbour.key_object == o && used_flag == 0) {
       remove_carry_slot(slot, 1);
       neighbour.open = 1;
-      message(0) = texts(28);
+      message(0) = texts(kTextUse);
       message(1) = texts(neighbour.opened_text);
       used_flag = 1;
     }
   }
   if (used_flag != 0) return;
-  if (o == 3 && room_no == 8) {
+  if (o == kLicence && room_no == kSantasStudy) {
     show_ending();
     return;
   }
-  message(0) = texts(28) + " " + texts(objects(o).name);
-  message(1) = texts(94);
+  message(0) = texts(kTextUse) + " " + texts(objects(o).name);
+  message(1) = texts(kTextCannotUseHere);
 }
 
 void action_drop() {
   dropping = 1;
   if (carried_count == 0) {
-    set_message(29, 77);
+    set_message(kTextDrop, kTextNothingToDrop);
   } else {
     Number occupied = 0;
-    for (loop_i = 0; loop_i <= 6; loop_i = loop_i + 1) {
+    for (loop_i = 0; loop_i <= kObjectCount - 1; loop_i = loop_i + 1) {
       if (objects(loop_i).room == room_no) occupied = 1;
     }
     if (occupied == 1) {
-      set_message(29, 78);
+      set_message(kTextDrop, kTextCannotDropHere);
     } else {
       Number slot = choose_carried_object();
       if (slot != 0) drop_carried_slot(slot);
@@ -247,7 +246,7 @@ void action_drop() {
 
 void drop_carried_slot(Number slot) {
   remove_carry_slot(slot, 0);
-  message(0) = texts(95);
+  message(0) = texts(kTextDropped);
 }
 
 // The carry slots stay filled from slot 1 upwards.
@@ -278,8 +277,8 @@ void remove_carry_slot(Number slot, Number used_up) {
 }
 
 void action_look() {
-  message(0) = texts(30);
-  for (loop_i = 0; loop_i <= 6; loop_i = loop_i + 1) {
+  message(0) = texts(kTextLook);
+  for (loop_i = 0; loop_i <= kObjectCount - 1; loop_i = loop_i + 1) {
     if (objects(loop_i).room == room_no && objects(loop_i).present == 1) {
       message(1) = texts(objects(loop_i).description);
       return;
@@ -290,8 +289,8 @@ void action_look() {
 
 // A character with a gift hands it over once: the gift comes into existence where it lies.
 void action_talk() {
-  message(0) = texts(31);
-  for (loop_i = 0; loop_i <= 4; loop_i = loop_i + 1) {
+  message(0) = texts(kTextTalk);
+  for (loop_i = 0; loop_i <= kCharacterCount - 1; loop_i = loop_i + 1) {
     CharacterRecord& c = characters(loop_i);
     if (c.room != room_no) continue;
     if (c.gift_object == 0) {
@@ -303,5 +302,5 @@ void action_talk() {
     }
     return;
   }
-  message(1) = texts(103);
+  message(1) = texts(kTextNobodyHere);
 }

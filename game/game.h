@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/constants.h"
 #include "runtime/commands.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -88,6 +89,7 @@ extern Number dropping;
 extern Number story_page;
 extern Number loop_i;
 extern Number capture_slot;
+extern Number dialog_capture_slot;
 extern Number pointer_mode;
 
 extern Number key_confirm;
@@ -111,15 +113,10 @@ extern RtArray<RtString> dialog_lines;
 extern RtArray<RtString> dialog_buttons;
 extern RtArray<DialogButtonRecord> dialog_layout;
 
-// Empty carry slot marker, and an object's room while it is carried.
-constexpr Number kEmptySlot = 99;
-constexpr Number kCarriedRoom = 255;
-constexpr Number kTextCount = 130;
-
 // ---------------------------------------------------------------------------------------------
 // Main program (game_main.cpp)
 
-// Dimensions the tables in the order the main program gives (also used by the tests).
+// Gives the game's tables their fixed sizes (the tests start from it too).
 void dimension_tables();
 void game_main();
 

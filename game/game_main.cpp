@@ -3,32 +3,17 @@
 #include "game/game.h"
 
 #include "files/commands.h"
+#include "game/pictures.h"
 #include "input/commands.h"
 #include "render/commands.h"
 
 namespace {
 
 void load_pictures() {
-  static const char* const named[10] = {"grafica/n_schermo.png", "grafica/n_menu.png",
-                                        "grafica/n_desk.png",    "grafica/n_pulsanti.png",
-                                        "grafica/n_azioni.png",  "grafica/n_oggetti.png",
-                                        "grafica/n_nord.png",    "grafica/n_est.png",
-                                        "grafica/n_sud.png",     "grafica/n_ovest.png"};
-  for (int32_t slot = 0; slot < 10; ++slot) {
-    RtString name = named[slot];
-    LOADSPRITE(name, slot);
+  for (const PictureEntry& picture : kPictures) {
+    RtString name = RtString("grafica/") + picture.name + ".png";
+    LOADSPRITE(name, picture.slot);
   }
-  for (int32_t room = 0; room < 16; ++room) {
-    char digits[3] = {static_cast<char>('0' + room / 10), static_cast<char>('0' + room % 10), 0};
-    RtString name = RtString("grafica/n_") + digits + ".png";
-    LOADSPRITE(name, 10 + room);
-  }
-  RtString finale = "grafica/n_finale.png";
-  LOADSPRITE(finale, 26);
-  RtString sleigh = "grafica/n_slitta.png";
-  LOADSPRITE(sleigh, 27);
-  RtString credits = "grafica/test.png";
-  LOADSPRITE(credits, 28);
 }
 
 void title_screen() {
@@ -50,16 +35,50 @@ void draw_game_screen() {
   draw_button_highlight();
   draw_message_window();
   draw_carried_list();
-  print_pixel_text(message(4), 215, 165, 6, 9, 0, 0, 0, 51200);
+  print_pixel_text(message(kButtonCaptionPart), 215, 165, 6, 9, 0, 0, 0, kMessageGreen);
 }
 
+// What draw_game_screen shows depends on: while it stays the same, so does the screen.
+struct GameScreenState {
+  Number room = -1;
+  Number button = -1;
+  Number slots[kCarrySlots] = {-1, -1, -1};
+  RtString lines[kMessageParts];
+
+  bool shows_now() const {
+    if (room != room_no || button != selected_button) return false;
+    for (int32_t k = 0; k < kCarrySlots; ++k) {
+      if (slots[k] != carried_object(k + 1)) return false;
+    }
+    for (int32_t k = 0; k < kMessageParts; ++k) {
+      if (text_compare(lines[k], message(k)) != 0) return false;
+    }
+    return true;
+  }
+  void take_now() {
+    room = room_no;
+    button = selected_button;
+    for (int32_t k = 0; k < kCarrySlots; ++k) slots[k] = carried_object(k + 1);
+    for (int32_t k = 0; k < kMessageParts; ++k) lines[k] = message(k);
+  }
+};
+
 void game_loop() {
+  // The finished frame is captured whenever it changes: it is what the dialogs draw over, and
+  // the frames in between place it again instead of drawing it anew.
+  bool captured = false;
+  GameScreenState shown;
   while (playing == 1) {
     POINTERREAD(pointer_x, pointer_y, pointer_b1, pointer_b2);
     update_key_events();
-    draw_game_screen();
-    // The finished frame is what the dialogs draw over.
-    capture_screen();
+    if (captured && shown.shows_now()) {
+      restore_screen();
+    } else {
+      draw_game_screen();
+      capture_screen();
+      shown.take_now();
+      captured = true;
+    }
     PRESENTFRAME();
     game_buttons_keys();
     game_buttons_stylus();
@@ -100,7 +119,7 @@ void game_main() {
     menu_choice = 1;
     main_menu();
 
-    room_no = 8;
+    room_no = kSantasStudy;
     world_reset();
     // START leaves the menu with the flags cleared but still acts on the highlighted choice;
     // both ways out of a game set running again, so START ends up like B.

@@ -1,5 +1,6 @@
 // The game's global state. The game language keeps all of its state global; it is created by
-// the static initialiser before main runs: arrays empty, numbers 0, the capture slot 100.
+// the static initialiser before main runs: arrays empty, numbers 0, the capture slots 100 (the
+// screen under a dialog) and 101 (the dialog drawn over it).
 #include "game/game.h"
 
 Number running = 0;
@@ -21,6 +22,7 @@ Number dropping = 0;
 Number story_page = 0;
 Number loop_i = 0;
 Number capture_slot = 100;
+Number dialog_capture_slot = 101;
 Number pointer_mode = 0;
 
 Number key_confirm = 0;
@@ -44,17 +46,17 @@ RtArray<RtString> dialog_lines;
 RtArray<RtString> dialog_buttons;
 RtArray<DialogButtonRecord> dialog_layout;
 
-// The tables in the order the main program dimensions them.
+// The tables' fixed sizes; the dialog tables are sized by each dialog.
 void dimension_tables() {
-  key_held.dim(256);
-  key_event.dim(256);
+  key_held.dim(kKeyCodes);
+  key_event.dim(kKeyCodes);
   bitmap_font.dim(128, 6, 8);
-  texts.dim(200);
-  characters.dim(5);
-  objects.dim(7);
-  rooms.dim(16);
-  buttons.dim(15);
-  message.dim(5);
+  texts.dim(kTextSlots);
+  characters.dim(kCharacterCount);
+  objects.dim(kObjectCount);
+  rooms.dim(kRoomCount);
+  buttons.dim(kButtonCount);
+  message.dim(kMessageParts);
 }
 
 void clear_pointer_values() {

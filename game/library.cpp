@@ -23,6 +23,37 @@ void library_start(Number flag) {
   key_start = 28;
 }
 
+namespace {
+
+// The lit pixels of each character, cut once from bitmap_font when the font is loaded: the text
+// loop then visits only the pixels it plots instead of testing all 48 cells of every character.
+struct GlyphPixels {
+  int32_t count = 0;
+  uint8_t column[48] = {};
+  uint8_t row[48] = {};
+};
+GlyphPixels g_glyphs[128];
+bool g_glyphs_cut = false;
+
+void cut_glyphs() {
+  for (int32_t c = 0; c <= 127; ++c) {
+    GlyphPixels& glyph = g_glyphs[c];
+    glyph.count = 0;
+    for (int32_t d = 0; d <= 5; ++d) {
+      for (int32_t e = 0; e <= 7; ++e) {
+        if (bitmap_font.at(c, d, e) == 1) {
+          glyph.column[glyph.count] = static_cast<uint8_t>(d);
+          glyph.row[glyph.count] = static_cast<uint8_t>(e);
+          ++glyph.count;
+        }
+      }
+    }
+  }
+  g_glyphs_cut = true;
+}
+
+}  // namespace
+
 // "PFont.bpa" has no header: byte c * 48 + x * 8 + y is pixel (x, y) of character c, 1 for
 // set. It is read without a test of the opening: a missing or short file is a read failure
 // of the channel, which ends the program during start-up.
@@ -38,10 +69,11 @@ void load_pixel_font() {
     }
   }
   CHANNELCLOSE(1);
+  cut_glyphs();
 }
 
 void update_key_events() {
-  for (Number k = 0; k <= 255; k = k + 1) update_key_event(k, KEYISDOWN(k));
+  for (Number k = 0; k <= kKeyCodes - 1; k = k + 1) update_key_event(k, KEYISDOWN(k));
 }
 
 void wait_pointer_release() {
@@ -54,7 +86,7 @@ void wait_no_keys() {
   Number count = 0;
   do {
     count = 0;
-    for (Number k = 0; k <= 255; k = k + 1) {
+    for (Number k = 0; k <= kKeyCodes - 1; k = k + 1) {
       if (KEYISDOWN(k) == 1) count = count + 1;
     }
   } while (count != 0);
@@ -116,13 +148,24 @@ void print_pixel_text(const RtString& text, Number x, Number y, Number w, Number
 }
 
 // One font pixel becomes an X x Y block; italic slants the rows, the underline does not slant.
-// The font lookups use whole-number indices: this loop runs for every pixel of every character
-// on the screen, every frame.
+// Plain text, the only kind the screens print, plots the glyph's lit pixels in the same order
+// as the full cell scan (column by column, rows downwards), so overlapping text lands the same.
 void draw_pixel_char(const RtString& c, Number x, Number y, Number w, Number h, Number italic,
                      Number underline, Number colour) {
   const Number px = static_cast<Number>(to_signed(w / 6));
   const Number py = static_cast<Number>(to_signed(h * 0.125));
   const int32_t g = to_signed(CHARCODE(c));
+  if (g_glyphs_cut && g >= 0 && g <= 127 && italic != 1 && underline != 1) {
+    const GlyphPixels& glyph = g_glyphs[g];
+    for (int32_t k = 0; k < glyph.count; ++k) {
+      const Number left = x + glyph.column[k] * px;
+      const Number top = y + glyph.row[k] * py;
+      for (Number j = 0; j <= px - 1; j = j + 1) {
+        for (Number r = 0; r <= py - 1; r = r + 1) PLOTPOINT(left + j, top + r, colour);
+      }
+    }
+    return;
+  }
   Number s = 0;
   for (int32_t d = 0; d <= 5; ++d) {
     for (int32_t e = 0; e <= 7; ++e) {

@@ -7,16 +7,16 @@
 
 void draw_main_menu() {
   PLACESPRITE(1, 0, 0);
-  print_pixel_text(centre_text(texts(0), 9), 62, 143, 6, 9, 1, 0, 0, 0);
-  print_pixel_text(centre_text(texts(1), 9), 131, 143, 6, 9, 1, 0, 0, 0);
-  print_pixel_text(centre_text(texts(2), 9), 200, 143, 6, 9, 1, 0, 0, 0);
+  print_pixel_text(centre_text(texts(kTextPlay), 9), 62, 143, 6, 9, 1, 0, 0, kBlack);
+  print_pixel_text(centre_text(texts(kTextContinue), 9), 131, 143, 6, 9, 1, 0, 0, kBlack);
+  print_pixel_text(centre_text(texts(kTextQuit), 9), 200, 143, 6, 9, 1, 0, 0, kBlack);
   const Number left[3] = {56, 125, 194};
   const Number right[3] = {122, 191, 260};
   Number c = menu_choice - 1;
   if (c >= 0 && c <= 2) {
     const int32_t k = to_signed(c);
     for (Number i = 0; i <= 2; i = i + 1) {
-      draw_box_outline(left[k] + i, 132 + i, right[k] - i, 161 - i, 65535);
+      draw_box_outline(left[k] + i, 132 + i, right[k] - i, 161 - i, kMenuChoiceYellow);
     }
   }
 }
@@ -63,19 +63,19 @@ void main_menu() {
 void game_buttons_keys() {
   if (key_event(key_left) == 2) {
     selected_button = button_left_of(selected_button);
-    message(4) = texts(6 + selected_button);
+    message(kButtonCaptionPart) = texts(kTextButtonNames + selected_button);
   }
   if (key_event(key_right) == 2) {
     selected_button = button_right_of(selected_button);
-    message(4) = texts(6 + selected_button);
+    message(kButtonCaptionPart) = texts(kTextButtonNames + selected_button);
   }
   if (key_event(key_up) == 2) {
     selected_button = button_above(selected_button);
-    message(4) = texts(6 + selected_button);
+    message(kButtonCaptionPart) = texts(kTextButtonNames + selected_button);
   }
   if (key_event(key_down) == 2) {
     selected_button = button_below(selected_button);
-    message(4) = texts(6 + selected_button);
+    message(kButtonCaptionPart) = texts(kTextButtonNames + selected_button);
   }
 }
 
@@ -84,11 +84,11 @@ void game_buttons_keys() {
 void game_buttons_stylus() {
   if (pointer_b1 != 1) return;
   button_hit = 0;
-  for (Number b = 0; b <= 14; b = b + 1) {
+  for (Number b = 0; b <= kButtonCount - 1; b = b + 1) {
     if (point_in_box(pointer_x, pointer_y, buttons(b).x, buttons(b).y, 32, 28) == 1) {
       button_hit = 1;
       selected_button = b;
-      message(4) = texts(6 + b);
+      message(kButtonCaptionPart) = texts(kTextButtonNames + b);
     }
   }
 }
@@ -98,36 +98,36 @@ void draw_button_highlight() {
   if (b.shape == 1) {
     for (Number i = 0; i <= 2; i = i + 1) {
       draw_box_outline(b.x + i, b.y + i, b.x + b.width_or_x1 - 1 - i, b.y + b.height_or_y1 - 1 - i,
-                       255);
+                       kHighlightRed);
     }
     return;
   }
   Number sprite = 0;
-  if (selected_button == 1) sprite = 6;
-  if (selected_button == 3) sprite = 9;
-  if (selected_button == 5) sprite = 7;
-  if (selected_button == 7) sprite = 8;
+  if (selected_button == kButtonNorth) sprite = 6;
+  if (selected_button == kButtonWest) sprite = 9;
+  if (selected_button == kButtonEast) sprite = 7;
+  if (selected_button == kButtonSouth) sprite = 8;
   PLACESPRITE(sprite, b.x, b.y);
-  draw_triangle_outline(b.width_or_x1, b.height_or_y1, b.x2, b.y2, b.x3, b.y3, 255);
+  draw_triangle_outline(b.width_or_x1, b.height_or_y1, b.x2, b.y2, b.x3, b.y3, kHighlightRed);
 }
 
 // The body is split at every '-'; lines that do not fit fall off the bottom of the screen.
 void draw_message_window() {
   RtString body = message(1) + message(2) + message(3);
-  print_pixel_text(message(0), 5, 185, 6, 9, 0, 0, 0, 51200);
+  print_pixel_text(message(0), 5, 185, 6, 9, 0, 0, 0, kMessageGreen);
   Number count = TEXTSPLIT(body, message_lines, "-");
   for (Number k = 0; k <= count - 1; k = k + 1) {
-    print_pixel_text(message_lines(k), 5, 195 + 10 * k, 6, 9, 0, 0, 0, 13158600);
+    print_pixel_text(message_lines(k), 5, 195 + 10 * k, 6, 9, 0, 0, 0, kLightGrey);
   }
 }
 
 void draw_carried_list() {
   Number k = 0;
-  for (Number slot = 1; slot <= 3; slot = slot + 1) {
+  for (Number slot = 1; slot <= kCarrySlots; slot = slot + 1) {
     Number o = carried_object(slot);
     if (o == kEmptySlot) continue;
-    print_pixel_text(texts(objects(o).name), 234, 204 + 10 * k, 6, 9, 0, 0, 0, 0);
-    FILLBOX(215, 205 + 10 * k, 6, 6, 51200);
+    print_pixel_text(texts(objects(o).name), 234, 204 + 10 * k, 6, 9, 0, 0, 0, kBlack);
+    FILLBOX(215, 205 + 10 * k, 6, 6, kMessageGreen);
     k = k + 1;
   }
 }

@@ -17,5 +17,5 @@ Number choose_carried_object() {
   prepare_object_window();
   wait_pointer_release();
   wait_no_keys();
-  return dialog(dialog_lines, dialog_buttons, "Archivio Oggetti", 13158600);
+  return dialog(dialog_lines, dialog_buttons, "Archivio Oggetti", kLightGrey);
 }

@@ -1,6 +1,8 @@
 // The text of the help and story pages and the ending's light colours.
 #include "game/game.h"
 
+#include <iterator>
+
 void fill_help_page() {
   dialog_lines.redim(16);
   dialog_buttons.redim(1);
@@ -49,8 +51,10 @@ void fill_story_page() {
 }
 
 Number light_colour(Number index) {
-  static const Number colours[11] = {16777215, 255, 65280, 16711680, 65535,  16776960,
-                                     16711935, 150, 38400, 9830400,  9830550};
+  static constexpr Number colours[11] = {kWhite,           rgb(255, 0, 0),   rgb(0, 255, 0),
+                                         rgb(0, 0, 255),   rgb(255, 255, 0), rgb(0, 255, 255),
+                                         rgb(255, 0, 255), rgb(150, 0, 0),   rgb(0, 150, 0),
+                                         rgb(0, 0, 150),   rgb(150, 0, 150)};
   const int32_t i = to_signed(index);
-  return i >= 0 && i <= 10 ? colours[i] : 0;
+  return i >= 0 && i < int32_t(std::size(colours)) ? colours[i] : kBlack;
 }

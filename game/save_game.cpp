@@ -6,6 +6,7 @@
 #include "game/game.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "files/commands.h"
@@ -29,17 +30,49 @@ std::string in_save_folder(const char* name) {
   return folder + name;
 }
 
-// Offsets of the parts of the file.
+// What a field may hold when loaded; fields read by nothing (the record numbers, the pictures,
+// the spares) may hold anything.
+enum class Check { any, flag, text, object, room, room_or_nowhere };
+
+template <class Record>
+struct Field {
+  Number Record::*member;
+  Check check;
+};
+
+// The records' fields in file order, one byte each. In a room the opened text comes before the
+// blocked text, the reverse of the record.
+constexpr Field<RoomRecord> kRoomFields[] = {
+    {&RoomRecord::number, Check::any},       {&RoomRecord::picture, Check::any},
+    {&RoomRecord::open, Check::flag},        {&RoomRecord::key_object, Check::object},
+    {&RoomRecord::opened_text, Check::text}, {&RoomRecord::blocked_text, Check::text},
+    {&RoomRecord::look_text, Check::text},   {&RoomRecord::description, Check::text},
+    {&RoomRecord::spare, Check::any},        {&RoomRecord::exit_north, Check::flag},
+    {&RoomRecord::exit_east, Check::flag},   {&RoomRecord::exit_south, Check::flag},
+    {&RoomRecord::exit_west, Check::flag}};
+constexpr Field<ObjectRecord> kObjectFields[] = {{&ObjectRecord::number, Check::any},
+                                                 {&ObjectRecord::room, Check::room_or_nowhere},
+                                                 {&ObjectRecord::description, Check::text},
+                                                 {&ObjectRecord::name, Check::text},
+                                                 {&ObjectRecord::present, Check::flag}};
+constexpr Field<CharacterRecord> kCharacterFields[] = {
+    {&CharacterRecord::number, Check::any},     {&CharacterRecord::room, Check::any},
+    {&CharacterRecord::gift_text, Check::text}, {&CharacterRecord::spare_1, Check::any},
+    {&CharacterRecord::spare_2, Check::any},    {&CharacterRecord::gift_object, Check::object},
+    {&CharacterRecord::talk_text, Check::text}};
+
+// The parts of the file: 16 rooms, 7 objects, 5 characters, then the single values.
+constexpr size_t kRooms = kRoomCount;
+constexpr size_t kObjects = kObjectCount;
+constexpr size_t kCharacters = kCharacterCount;
 constexpr size_t kRoomsAt = 0;
-constexpr size_t kRoomFields = 13;
-constexpr size_t kObjectsAt = 208;
-constexpr size_t kObjectFields = 5;
-constexpr size_t kCharactersAt = 243;
-constexpr size_t kCharacterFields = 7;
-constexpr size_t kDroppingAt = 278;
-constexpr size_t kRoomNoAt = 279;
-constexpr size_t kCountAt = 280;
-constexpr size_t kSlotsAt = 281;
+constexpr size_t kObjectsAt = kRoomsAt + kRooms * std::size(kRoomFields);
+constexpr size_t kCharactersAt = kObjectsAt + kObjects * std::size(kObjectFields);
+constexpr size_t kDroppingAt = kCharactersAt + kCharacters * std::size(kCharacterFields);
+constexpr size_t kRoomNoAt = kDroppingAt + 1;
+constexpr size_t kCountAt = kRoomNoAt + 1;
+constexpr size_t kSlotsAt = kCountAt + 1;
+static_assert(kSlotsAt + kCarrySlots == kSaveSize);
 
 // Every value of the game fits in a byte; the file keeps the low 8 bits.
 uint8_t byte_of(Number value) {
@@ -50,153 +83,129 @@ void show_error(Number line_count) {
   dialog_lines.redim(line_count);
   dialog_buttons.redim(1);
   if (line_count == 2) {
-    dialog_lines(0) = texts(110);
-    dialog_lines(1) = texts(111);
+    dialog_lines(0) = texts(kTextSaveFailed);
+    dialog_lines(1) = texts(kTextSaveFailedHint);
   } else {
-    dialog_lines(0) = texts(112);
+    dialog_lines(0) = texts(kTextLoadFailed);
   }
-  dialog_buttons(0) = texts(109);
+  dialog_buttons(0) = texts(kTextErrorButton);
   wait_pointer_release();
   wait_no_keys();
-  dialog(dialog_lines, dialog_buttons, texts(108), 200);
+  dialog(dialog_lines, dialog_buttons, texts(kTextErrorTitle), kAlertRed);
 }
 
 }  // namespace
-
-// In a room the opened text comes before the blocked text, the reverse of the record.
-void save_image(uint8_t out[kSaveSize]) {
-  for (int32_t r = 0; r < 16; ++r) {
-    const RoomRecord& room = rooms.at(r);
-    uint8_t* p = out + kRoomsAt + r * kRoomFields;
-    const Number fields[kRoomFields] = {
-        room.number,       room.picture,    room.open,        room.key_object, room.opened_text,
-        room.blocked_text, room.look_text,  room.description, room.spare,      room.exit_north,
-        room.exit_east,    room.exit_south, room.exit_west};
-    for (size_t f = 0; f < kRoomFields; ++f) p[f] = byte_of(fields[f]);
-  }
-  for (int32_t o = 0; o < 7; ++o) {
-    const ObjectRecord& object = objects.at(o);
-    uint8_t* p = out + kObjectsAt + o * kObjectFields;
-    const Number fields[kObjectFields] = {object.number, object.room, object.description,
-                                          object.name, object.present};
-    for (size_t f = 0; f < kObjectFields; ++f) p[f] = byte_of(fields[f]);
-  }
-  for (int32_t c = 0; c < 5; ++c) {
-    const CharacterRecord& ch = characters.at(c);
-    uint8_t* p = out + kCharactersAt + c * kCharacterFields;
-    const Number fields[kCharacterFields] = {ch.number,  ch.room,        ch.gift_text, ch.spare_1,
-                                             ch.spare_2, ch.gift_object, ch.talk_text};
-    for (size_t f = 0; f < kCharacterFields; ++f) p[f] = byte_of(fields[f]);
-  }
-  out[kDroppingAt] = byte_of(dropping);
-  out[kRoomNoAt] = byte_of(room_no);
-  out[kCountAt] = byte_of(carried_count);
-  out[kSlotsAt] = byte_of(carried_1);
-  out[kSlotsAt + 1] = byte_of(carried_2);
-  out[kSlotsAt + 2] = byte_of(carried_3);
-}
 
 namespace {
 
-bool is_flag(uint8_t v) {
-  return v <= 1;
+// The file's single values, in file order.
+Number* const kSingles[] = {&dropping,  &room_no,   &carried_count,
+                            &carried_1, &carried_2, &carried_3};
+
+template <class Record, size_t N>
+void store_records(uint8_t* out, const Field<Record> (&fields)[N], RtArray<Record>& records,
+                   size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    const Record& record = records.at(int32_t(r));
+    for (size_t f = 0; f < N; ++f) out[r * N + f] = byte_of(record.*fields[f].member);
+  }
 }
-bool is_text(uint8_t v) {
-  return v < kTextCount;
+
+template <class Record, size_t N>
+void load_records(const uint8_t* in, const Field<Record> (&fields)[N], RtArray<Record>& records,
+                  size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    Record& record = records.at(int32_t(r));
+    for (size_t f = 0; f < N; ++f) record.*fields[f].member = in[r * N + f];
+  }
 }
-bool is_object(uint8_t v) {
-  return v <= 6;
+
+bool passes(uint8_t v, Check check) {
+  switch (check) {
+    case Check::any:
+      return true;
+    case Check::flag:
+      return v <= 1;
+    case Check::text:
+      return v < kTextCount;
+    case Check::object:
+      return v < kObjectCount;
+    case Check::room:
+      return v < kRoomCount;
+    case Check::room_or_nowhere:
+      return v < kRoomCount || v == kCarriedRoom;
+  }
+  return false;
 }
-bool is_room(uint8_t v) {
-  return v <= 15;
+
+template <class Record, size_t N>
+bool records_valid(const uint8_t* in, const Field<Record> (&fields)[N], size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    for (size_t f = 0; f < N; ++f) {
+      if (!passes(in[r * N + f], fields[f].check)) return false;
+    }
+  }
+  return true;
+}
+
+// Where a room's field lies in its record in the file.
+constexpr size_t room_field(Number RoomRecord::*member) {
+  for (size_t f = 0; f < std::size(kRoomFields); ++f) {
+    if (kRoomFields[f].member == member) return f;
+  }
+  return std::size(kRoomFields);
+}
+
+// A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the grid
+// would lead to a room that does not exist (or wrap into the next row).
+bool exits_on_grid(const uint8_t* in) {
+  constexpr size_t kExits[] = {
+      room_field(&RoomRecord::exit_north), room_field(&RoomRecord::exit_east),
+      room_field(&RoomRecord::exit_south), room_field(&RoomRecord::exit_west)};
+  for (size_t r = 0; r < kRooms; ++r) {
+    const uint8_t* p = in + r * std::size(kRoomFields);
+    constexpr size_t w = kGridWidth;
+    const bool off_grid[4] = {r < w, r % w == w - 1, r >= kRooms - w, r % w == 0};
+    for (size_t d = 0; d < 4; ++d) {
+      if (off_grid[d] && p[kExits[d]] != 0) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
+void save_image(uint8_t out[kSaveSize]) {
+  store_records(out + kRoomsAt, kRoomFields, rooms, kRooms);
+  store_records(out + kObjectsAt, kObjectFields, objects, kObjects);
+  store_records(out + kCharactersAt, kCharacterFields, characters, kCharacters);
+  for (size_t i = 0; i < std::size(kSingles); ++i) out[kDroppingAt + i] = byte_of(*kSingles[i]);
+}
+
 // Checks what the game uses as an index or a truth value: the room number, the carry slots,
-// object places, flags, text numbers and object numbers. Fields read by nothing (the record
-// numbers, the pictures, the spares) may hold anything, as before.
+// object places, flags, text numbers and object numbers.
 bool save_image_valid(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < kSaveSize) return false;
-  for (size_t r = 0; r < 16; ++r) {
-    const uint8_t* p = bytes + kRoomsAt + r * kRoomFields;
-    if (!is_flag(p[2]) || !is_object(p[3])) return false;
-    for (size_t f = 4; f <= 7; ++f) {
-      if (!is_text(p[f])) return false;
-    }
-    for (size_t f = 9; f <= 12; ++f) {
-      if (!is_flag(p[f])) return false;
-    }
-    // A move adds -4, +1, +4 or -1 to the room number, so an open exit on the edge of the
-    // 4 x 4 grid would lead to a room that does not exist (or wrap into the next row).
-    const bool off_grid[4] = {r < 4, r % 4 == 3, r >= 12, r % 4 == 0};
-    for (size_t d = 0; d < 4; ++d) {
-      if (off_grid[d] && p[9 + d] != 0) return false;
-    }
-  }
-  for (size_t o = 0; o < 7; ++o) {
-    const uint8_t* p = bytes + kObjectsAt + o * kObjectFields;
-    if (!is_room(p[1]) && p[1] != 255) return false;
-    if (!is_text(p[2]) || !is_text(p[3]) || !is_flag(p[4])) return false;
-  }
-  for (size_t c = 0; c < 5; ++c) {
-    const uint8_t* p = bytes + kCharactersAt + c * kCharacterFields;
-    if (!is_text(p[2]) || !is_object(p[5]) || !is_text(p[6])) return false;
-  }
-  if (!is_room(bytes[kRoomNoAt])) return false;
+  if (!records_valid(bytes + kRoomsAt, kRoomFields, kRooms) ||
+      !records_valid(bytes + kObjectsAt, kObjectFields, kObjects) ||
+      !records_valid(bytes + kCharactersAt, kCharacterFields, kCharacters) ||
+      !exits_on_grid(bytes + kRoomsAt))
+    return false;
+  if (!passes(bytes[kRoomNoAt], Check::room)) return false;
   const uint8_t count = bytes[kCountAt];
-  if (count > 3) return false;
-  for (uint8_t s = 0; s < 3; ++s) {
+  if (count > kCarrySlots) return false;
+  for (uint8_t s = 0; s < kCarrySlots; ++s) {
     const uint8_t v = bytes[kSlotsAt + s];
-    if (s < count ? !is_object(v) : v != kEmptySlot) return false;
+    if (s < count ? !passes(v, Check::object) : v != kEmptySlot) return false;
   }
   return true;
 }
 
 void apply_save_image(const uint8_t in[kSaveSize]) {
-  for (int32_t r = 0; r < 16; ++r) {
-    RoomRecord& room = rooms.at(r);
-    const uint8_t* p = in + kRoomsAt + r * kRoomFields;
-    room.number = p[0];
-    room.picture = p[1];
-    room.open = p[2];
-    room.key_object = p[3];
-    room.opened_text = p[4];
-    room.blocked_text = p[5];
-    room.look_text = p[6];
-    room.description = p[7];
-    room.spare = p[8];
-    room.exit_north = p[9];
-    room.exit_east = p[10];
-    room.exit_south = p[11];
-    room.exit_west = p[12];
-  }
-  for (int32_t o = 0; o < 7; ++o) {
-    ObjectRecord& object = objects.at(o);
-    const uint8_t* p = in + kObjectsAt + o * kObjectFields;
-    object.number = p[0];
-    object.room = p[1];
-    object.description = p[2];
-    object.name = p[3];
-    object.present = p[4];
-  }
-  for (int32_t c = 0; c < 5; ++c) {
-    CharacterRecord& ch = characters.at(c);
-    const uint8_t* p = in + kCharactersAt + c * kCharacterFields;
-    ch.number = p[0];
-    ch.room = p[1];
-    ch.gift_text = p[2];
-    ch.spare_1 = p[3];
-    ch.spare_2 = p[4];
-    ch.gift_object = p[5];
-    ch.talk_text = p[6];
-  }
-  dropping = in[kDroppingAt];
-  room_no = in[kRoomNoAt];
-  carried_count = in[kCountAt];
-  carried_1 = in[kSlotsAt];
-  carried_2 = in[kSlotsAt + 1];
-  carried_3 = in[kSlotsAt + 2];
+  load_records(in + kRoomsAt, kRoomFields, rooms, kRooms);
+  load_records(in + kObjectsAt, kObjectFields, objects, kObjects);
+  load_records(in + kCharactersAt, kCharacterFields, characters, kCharacters);
+  for (size_t i = 0; i < std::size(kSingles); ++i) *kSingles[i] = in[kDroppingAt + i];
 }
 
 // The bytes go to a temporary file beside the save; its size proves the write, and only then

@@ -9,7 +9,7 @@ void show_help(Number page) {
   fill_help_page();
   wait_pointer_release();
   wait_no_keys();
-  dialog(dialog_lines, dialog_buttons, "Help", 13158600);
+  dialog(dialog_lines, dialog_buttons, "Help", kLightGrey);
 }
 
 // The story shows only while page is 0: once a confirmation dialog has been opened the story
@@ -19,7 +19,7 @@ void show_story(Number page) {
   fill_story_page();
   wait_pointer_release();
   wait_no_keys();
-  dialog(dialog_lines, dialog_buttons, "Story", 13158600);
+  dialog(dialog_lines, dialog_buttons, "Story", kLightGrey);
 }
 
 // Twinkling lights on the picture, the sleigh, and the credits scrolling up about one pixel

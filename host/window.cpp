@@ -206,10 +206,14 @@ void WindowFrontend::register_exit_hook() {
 void WindowFrontend::present(const uint16_t* rgb565, int width, int height) {
   register_exit_hook();
   ++frames_;
-  if (rgb565 && width == hw::kScreenWidth && height == hw::kScreenHeight) {
+  // A picture the window already shows is not uploaded and presented again: a game holding a
+  // screen still would otherwise keep a core busy redrawing it sixty times a second. Exposure,
+  // a new size and fullscreen redraw on their own.
+  if (rgb565 && width == hw::kScreenWidth && height == hw::kScreenHeight &&
+      !std::equal(rgb565, rgb565 + frame_.size(), frame_.begin())) {
     std::copy(rgb565, rgb565 + frame_.size(), frame_.begin());
+    draw();
   }
-  draw();
   pump_events();
   hold_to_real_time();
 }

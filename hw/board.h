@@ -41,6 +41,10 @@ class Board {
   // Reads up to `size` bytes (4 for the button word, 16 for a touch sample).
   virtual long read_device(int fd, void* buffer, size_t size) = 0;
   virtual void close_device(int fd) = 0;
+  // True when reads of the button word in quick succession give the same word, so a program
+  // that asks about many keys at once may share one read. The console's driver answers with
+  // the buttons as they are; the emulated board plays its input read by read, and says no.
+  virtual bool button_reads_repeat() const { return false; }
   // The calibration file's bytes; false when there is none.
   virtual bool read_calibration(std::string& contents) = 0;
 

@@ -141,6 +141,29 @@ void EmulatedBoard::blitter_write32(uint32_t offset, uint32_t value) {
   blitter_regs_[offset / 4] = value;
 }
 
+namespace {
+
+// Eight pixels a step in the compiler's portable vectors (one SSE2 or NEON register): a lane of
+// the mask is all ones where the source pixel is not the key.
+using Pixels8 = uint16_t __attribute__((vector_size(16)));
+
+void keyed_copy_row(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key) {
+  uint32_t i = 0;
+  const Pixels8 keys = {key, key, key, key, key, key, key, key};
+  for (; i + 8 <= width; i += 8) {
+    Pixels8 sv, dv;
+    std::memcpy(&sv, sp + i, sizeof sv);
+    std::memcpy(&dv, dp + i, sizeof dv);
+    const Pixels8 mask = reinterpret_cast<Pixels8>(sv != keys);
+    dv = (sv & mask) | (dv & ~mask);
+    std::memcpy(dp + i, &dv, sizeof dv);
+  }
+  for (; i < width; ++i)
+    if (sp[i] != key) dp[i] = sp[i];
+}
+
+}  // namespace
+
 // Runs the operation the registers describe: a rectangle of `size` pixels at the destination,
 // combined from the source (when the raster operation uses it), the foreground colour as a solid
 // pattern and the destination itself. Addresses are 4-byte aligned with the half bit of their
@@ -182,35 +205,19 @@ void EmulatedBoard::execute_blit() {
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* d = upper_ + (dst - kUpperPhys + row * dst_stride);
     const uint8_t* s = uses_source ? upper_ + (src - kUpperPhys + row * src_stride) : nullptr;
-    if (rop == 0xCC && !keyed) {
+    if (rop == kRopSource && !keyed) {
       std::memmove(d, s, width * 2);
-    } else if (rop == 0xAA && !keyed) {
+    } else if (rop == kRopDestination && !keyed) {
       // keep destination
-    } else if (rop == 0xF0 && !keyed) {
+    } else if (rop == kRopPattern && !keyed) {
       // The first row is built pixel by pixel, the others are copies of it.
       if (row == 0)
         std::fill_n(reinterpret_cast<uint16_t*>(d), width, pattern);
       else
         std::memcpy(d, upper_ + (dst - kUpperPhys), width * 2);
-    } else if (rop == 0xCC && keyed) {
-      const uint16_t* sp = reinterpret_cast<const uint16_t*>(s);
-      uint16_t* dp = reinterpret_cast<uint16_t*>(d);
-      uint32_t i = 0;
-      // Four pixels a step: a lane of the mask is 0xFFFF where the source pixel is not the key.
-      const uint64_t keys = uint64_t(key) * 0x0001000100010001ull;
-      for (; i + 4 <= width; i += 4) {
-        uint64_t sv, dv;
-        std::memcpy(&sv, sp + i, 8);
-        std::memcpy(&dv, dp + i, 8);
-        const uint64_t x = sv ^ keys;
-        const uint64_t low = 0x7FFF7FFF7FFF7FFFull;
-        const uint64_t nonzero = (((x & low) + low) | x) & ~low;  // bit 15 of each lane
-        const uint64_t mask = (nonzero >> 15) * 0xFFFF;
-        dv = (sv & mask) | (dv & ~mask);
-        std::memcpy(dp + i, &dv, 8);
-      }
-      for (; i < width; ++i)
-        if (sp[i] != key) dp[i] = sp[i];
+    } else if (rop == kRopSource && keyed) {
+      keyed_copy_row(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), width,
+                     key);
     } else {
       for (uint32_t i = 0; i < width; ++i) {
         uint16_t sv = 0, dv;

@@ -41,29 +41,6 @@
 
 namespace hw {
 
-// Button word bits of /dev/GPIO (bit n = 1 << n).
-enum ButtonBit : uint32_t {
-  kButtonUp = 1u << 0,
-  kButtonUpLeft = 1u << 1,
-  kButtonLeft = 1u << 2,
-  kButtonDownLeft = 1u << 3,
-  kButtonDown = 1u << 4,
-  kButtonDownRight = 1u << 5,
-  kButtonRight = 1u << 6,
-  kButtonUpRight = 1u << 7,
-  kButtonStart = 1u << 8,
-  kButtonSelect = 1u << 9,
-  kButtonL = 1u << 10,
-  kButtonR = 1u << 11,
-  kButtonA = 1u << 12,
-  kButtonB = 1u << 13,
-  kButtonX = 1u << 14,
-  kButtonY = 1u << 15,
-  kButtonVolDown = 1u << 16,
-  kButtonVolUp = 1u << 17,
-  kButtonPush = 1u << 18,
-};
-
 // What the front-end reports at each poll.
 struct EmulatedInput {
   uint32_t buttons = 0;         // the GPIO button word
@@ -103,6 +80,10 @@ struct EmulatedOptions {
   std::string sd_folder;
   // The folder of the saved game; empty means the program folder, as on the console.
   std::string save_folder;
+  // Answer button reads in quick succession as the console's driver does (one word for a
+  // walk over the keys). Off by default: the front-end's input then takes effect at the exact
+  // read it is due, which is what makes a headless run repeat to the frame.
+  bool button_reads_repeat = false;
 };
 
 class EmulatedBoard final : public Board {
@@ -123,6 +104,7 @@ class EmulatedBoard final : public Board {
   void clean_data_cache() override;
   int open_device(Device which) override;
   long read_device(int fd, void* buffer, size_t size) override;
+  bool button_reads_repeat() const override { return options_.button_reads_repeat; }
   void close_device(int fd) override;
   bool read_calibration(std::string& contents) override;
   int64_t time_of_day_us() override;
@@ -138,6 +120,7 @@ class EmulatedBoard final : public Board {
   void set_model(Model model) { options_.model = model; }
   void set_clock_mode(ClockMode mode) { options_.clock = mode; }
   void set_calibration(std::optional<std::string> text) { options_.calibration = std::move(text); }
+  void set_button_reads_repeat(bool on) { options_.button_reads_repeat = on; }
   // The clock as the engine sees it, without advancing it.
   int64_t now_us() const;
   // Moves the virtual clock forward (no effect in real mode).

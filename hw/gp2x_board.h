@@ -25,6 +25,7 @@ class Gp2xBoard final : public Board {
   void clean_data_cache() override;
   int open_device(Device which) override;
   long read_device(int fd, void* buffer, size_t size) override;
+  bool button_reads_repeat() const override { return true; }
   void close_device(int fd) override;
   bool read_calibration(std::string& contents) override;
   int64_t time_of_day_us() override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hw/board.h"
+#include "hw/gp2x_map.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ int32_t g_calibration[7] = {kBuiltinCalibration[0], kBuiltinCalibration[1], kBui
                             kBuiltinCalibration[3], kBuiltinCalibration[4], kBuiltinCalibration[5],
                             kBuiltinCalibration[6]};
 uint8_t g_last_key_char = 0;
-
-constexpr uint32_t bit(int n) {
-  return 1u << n;
-}
 
 // Signed 32-bit arithmetic that wraps as the console's does, without undefined behaviour.
 int32_t wrap(int64_t v) {
@@ -112,24 +109,28 @@ void Gp2xInput::read_buttons() {
 
 int32_t Gp2xInput::decode_joystick(JoystickState& state, int32_t) const {
   const uint32_t b = buttons;
-  const bool right = b & (bit(5) | bit(6) | bit(7));
-  const bool left = b & (bit(1) | bit(2) | bit(3));
-  const bool down = b & (bit(3) | bit(4) | bit(5));
-  const bool up = b & (bit(7) | bit(0) | bit(1));
+  const bool right = b & (hw::kButtonDownRight | hw::kButtonRight | hw::kButtonUpRight);
+  const bool left = b & (hw::kButtonUpLeft | hw::kButtonLeft | hw::kButtonDownLeft);
+  const bool down = b & (hw::kButtonDownLeft | hw::kButtonDown | hw::kButtonDownRight);
+  const bool up = b & (hw::kButtonUpRight | hw::kButtonUp | hw::kButtonUpLeft);
   int32_t dir_x = int32_t(right) - int32_t(left);
   int32_t dir_y = int32_t(down) - int32_t(up);
   // A straight direction held together with a diagonal wins over the diagonal.
   if (dir_x != 0 && dir_y != 0) {
-    if (b & (bit(0) | bit(4))) dir_x = 0;
-    if (b & (bit(2) | bit(6))) dir_y = 0;
+    if (b & (hw::kButtonUp | hw::kButtonDown)) dir_x = 0;
+    if (b & (hw::kButtonLeft | hw::kButtonRight)) dir_y = 0;
   }
   state.x = dir_x * kAxisFull;
   state.y = dir_y * kAxisFull;
-  state.rx = (int32_t((b & bit(11)) != 0) - int32_t((b & bit(10)) != 0)) * kAxisFull;
-  state.rz = (int32_t((b & bit(17)) != 0) - int32_t((b & bit(16)) != 0)) * kAxisFull;
-  // Button number -> bit of the button word.
-  static constexpr int kButtonBits[11] = {12, 13, 14, 15, 18, 8, 9, 17, 16, 10, 11};
-  for (int i = 0; i < 11; ++i) state.button[i] = (b & bit(kButtonBits[i])) ? 1 : 0;
+  state.rx = (int32_t((b & hw::kButtonR) != 0) - int32_t((b & hw::kButtonL) != 0)) * kAxisFull;
+  state.rz =
+      (int32_t((b & hw::kButtonVolUp) != 0) - int32_t((b & hw::kButtonVolDown) != 0)) * kAxisFull;
+  // Joystick button number -> bit of the button word.
+  static constexpr uint32_t kButtonBits[kJoyButtons] = {
+      hw::kButtonA,       hw::kButtonB,     hw::kButtonX,      hw::kButtonY,
+      hw::kButtonPush,    hw::kButtonStart, hw::kButtonSelect, hw::kButtonVolUp,
+      hw::kButtonVolDown, hw::kButtonL,     hw::kButtonR};
+  for (int i = 0; i < kJoyButtons; ++i) state.button[i] = (b & kButtonBits[i]) ? 1 : 0;
   return 1;
 }
 
@@ -185,7 +186,7 @@ bool Gp2xInput::key_down(int32_t scan_code) const {
   decode_joystick(s, 0);
   switch (scan_code) {
     case 1:  // Escape: both volume buttons
-      return s.button[7] && s.button[8];
+      return s.button[kJoyVolUp] && s.button[kJoyVolDown];
     case 200:
       return s.y < 0;
     case 203:
@@ -195,31 +196,31 @@ bool Gp2xInput::key_down(int32_t scan_code) const {
     case 208:
       return s.y > 0;
     case 28:  // Enter
-      return s.button[5];
+      return s.button[kJoyStart];
     case 15:  // Tab
-      return s.button[6];
+      return s.button[kJoySelect];
     case 42:  // left Shift
-      return s.button[9];
+      return s.button[kJoyL];
     case 54:  // right Shift
-      return s.button[10];
+      return s.button[kJoyR];
     case 30:  // A
     case 44:  // Z
-      return s.button[0];
+      return s.button[kJoyA];
     case 32:  // D
     case 45:  // X
-      return s.button[1];
+      return s.button[kJoyB];
     case 29:  // left Ctrl
     case 31:  // S
-      return s.button[2];
+      return s.button[kJoyX];
     case 17:  // W
     case 58:  // Caps Lock
-      return s.button[3];
+      return s.button[kJoyY];
     case 209:  // Page Down
-      return s.button[8];
+      return s.button[kJoyVolDown];
     case 201:  // Page Up
-      return s.button[7];
+      return s.button[kJoyVolUp];
     case 57:  // Space
-      return s.button[4];
+      return s.button[kJoyPush];
     default:
       return false;
   }
@@ -260,7 +261,7 @@ int32_t Gp2xInput::read_key_char() {
   if (c != 0) {
     JoystickState state;
     decode_joystick(state, 0);
-    if ((state.button[9] || state.button[10]) && c >= 'a' && c <= 'z') c -= 32;
+    if ((state.button[kJoyL] || state.button[kJoyR]) && c >= 'a' && c <= 'z') c -= 32;
   }
   if (uint8_t(c) == g_last_key_char) return 0;
   g_last_key_char = uint8_t(c);

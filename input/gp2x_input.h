@@ -13,6 +13,22 @@ inline constexpr int32_t kAxisFull = 32767;
 // The hat word of a pad with no hat: centred, which is none of 0, 9000, 18000 and 27000.
 inline constexpr uint32_t kHatCentred = 0xFFFFFFFFu;
 
+// Joystick button numbers of the console's controls (the joystick view's button array).
+enum JoyButton : int {
+  kJoyA = 0,
+  kJoyB,
+  kJoyX,
+  kJoyY,
+  kJoyPush,
+  kJoyStart,
+  kJoySelect,
+  kJoyVolUp,
+  kJoyVolDown,
+  kJoyL,
+  kJoyR,
+  kJoyButtons  // how many the console has
+};
+
 // The joystick view. decode_joystick writes x, y, rx, rz and buttons 0..10; the other fields
 // keep these defined values (the GP2X has no z axis, sliders or hat).
 struct JoystickState {

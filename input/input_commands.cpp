@@ -14,6 +14,10 @@ namespace {
 Gp2xInput* g_device = nullptr;
 uint8_t g_escape_ends = 1;
 
+// The code KEYISDOWN answered last, and for which device: the walk it may continue.
+Gp2xInput* g_walk_device = nullptr;
+int32_t g_walk_code = -2;
+
 // What wait_any_input last saw of the pointer: x, y, button 1, button 2.
 Number g_last_pointer[4] = {0.0, 0.0, 0.0, 0.0};
 
@@ -51,7 +55,7 @@ void check_escape(Gp2xInput& in) {
   if (!g_escape_ends) return;
   JoystickState state{};
   in.decode_joystick(state, 0);
-  if (state.button[7] && state.button[8]) end_program();
+  if (state.button[kJoyVolUp] && state.button[kJoyVolDown]) end_program();
 }
 
 // Every frame starts from a fresh button word, so the joystick commands see this frame's state.
@@ -117,6 +121,8 @@ Gp2xInput* input_device() {
 }
 void set_input_device(Gp2xInput* device) {
   g_device = device;
+  g_walk_device = nullptr;
+  g_walk_code = -2;
   set_frame_start_hook(read_at_frame_start);
 }
 uint8_t& escape_ends() {
@@ -172,11 +178,18 @@ void AWAITTOUCH() {
   while (!pointer_pressed()) wait_any_input();
 }
 
+// A program that walks the codes one after another (the game does all 256 every frame) asks
+// the same question of the device 256 times within microseconds. Where the board's driver
+// answers each with the same word, each step of such a walk decodes the word its first code
+// read; any other code, or the same one again, reads afresh.
 Number KEYISDOWN(Number scan_code) {
   Gp2xInput* in = device();
   if (!in) return 0.0;
-  in->read_buttons();
   const int32_t code = std::max(to_signed(scan_code), 0) % 256;
+  const bool walking = in == g_walk_device && code == g_walk_code + 1;
+  if (!walking || !hw::board().button_reads_repeat()) in->read_buttons();
+  g_walk_device = in;
+  g_walk_code = code;
   return truth(in->key_down(code));
 }
 
@@ -335,8 +348,8 @@ void JOYREAD(Number& x, Number& y, Number& a, Number& b) {
   const JoystickState state = decoded(0);
   x = std::trunc(static_cast<Number>(state.x) / 30000.0);
   y = std::trunc(static_cast<Number>(state.y) / 30000.0);
-  a = static_cast<uint8_t>(state.button[0]);
-  b = static_cast<uint8_t>(state.button[1]);
+  a = static_cast<uint8_t>(state.button[kJoyA]);
+  b = static_cast<uint8_t>(state.button[kJoyB]);
 }
 
 void JOYRUMBLE(Number, Number, Number, Number) {}

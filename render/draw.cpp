@@ -4,6 +4,8 @@
 // copies and fills go to the blitter; blending, scaling and turning are software loops that
 // store through the video output's pixel function.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "gl/gl.h"
 #include "render/render.h"
@@ -124,17 +126,40 @@ void stretch_surface(const BlitSurface& s, int32_t x0, int32_t y0, int32_t x1, i
   // 16.16 steps; a size that does not divide 65,536 can repeat a pixel and drop the last one.
   int64_t x_step = 65536 / dw;
   int64_t y_step = 65536 / dh;
-  bool plain = v.blend_level == 0;
+  // The source column of each visible column is the same on every row: worked out once.
+  static thread_local std::vector<int32_t> columns;
+  columns.resize(static_cast<size_t>(visible_w));
+  for (int64_t i = 0; i < visible_w; ++i)
+    columns[i] = static_cast<int32_t>((x_step * (skip_x + i) * s.width) >> 16);
+  const int32_t* column = columns.data();
+  const bool plain = v.blend_level == 0;
+  const bool opaque = plain && !s.has_key;
+  const uint16_t key = s.key;
   PixelFunction store = v.pixel_function;
+  int64_t previous_row = -1;
+  const uint16_t* previous_dst = nullptr;
   for (int64_t r = skip_y; r < bottom; ++r) {
-    const uint16_t* src = s.pixels + ((y_step * r * s.height) >> 16) * s.width;
+    const int64_t row = (y_step * r * s.height) >> 16;
+    const uint16_t* src = s.pixels + row * s.width;
     uint16_t* dst = back_pixel(v, v.clip_x + ax + skip_x, v.clip_y + ay + r);
-    for (int64_t c = skip_x; c < skip_x + visible_w; ++c, ++dst) {
-      uint16_t p = src[(x_step * c * s.width) >> 16];
-      if (plain) {
-        if (!(s.has_key && p == s.key)) *dst = p;
-      } else if (p != s.key) {
-        store(dst, p);
+    if (opaque) {
+      // A row drawn from the same source row as the one above is a copy of it.
+      if (row == previous_row) {
+        std::memcpy(dst, previous_dst, static_cast<size_t>(visible_w) * 2);
+      } else {
+        for (int64_t i = 0; i < visible_w; ++i) dst[i] = src[column[i]];
+      }
+      previous_row = row;
+      previous_dst = dst;
+    } else if (plain) {
+      for (int64_t i = 0; i < visible_w; ++i) {
+        const uint16_t p = src[column[i]];
+        if (p != key) dst[i] = p;
+      }
+    } else {
+      for (int64_t i = 0; i < visible_w; ++i) {
+        const uint16_t p = src[column[i]];
+        if (p != key) store(dst + i, p);
       }
     }
   }

@@ -13,8 +13,8 @@ namespace {
 
 using namespace hw::reg;
 
-constexpr uint32_t kFramebufferBytes = 320 * 240 * 2;  // 153,600
-constexpr uint32_t kRowBytes = 640;
+constexpr uint32_t kFramebufferBytes = hw::kFramebufferBytes;
+constexpr uint32_t kRowBytes = hw::kScreenWidth * 2;
 constexpr uint16_t kClockOurs = 0x5904;      // about 238 MHz
 constexpr uint16_t kClockRestored = 0x4904;  // about 199 MHz
 
@@ -132,8 +132,8 @@ void Gp2xVideo::video_open(int32_t mode, int32_t w, int32_t h, int32_t rot) {
 
   saved_0904_ = reg16(kPower);
   saved_090a_ = reg16(kPower2);
-  reg16(kPower2, 0xFFFF);
-  reg16(kPower, uint16_t(reg16(kPower) | 0x0400));
+  reg16(kPower2, kPower2Ours);
+  reg16(kPower, uint16_t(reg16(kPower) | kPowerOursBit));
 
   front_virtual =
       static_cast<uint16_t*>(board.map_physical(hw::kFramebufferAPhys, kFramebufferBytes));
@@ -149,12 +149,12 @@ void Gp2xVideo::video_open(int32_t mode, int32_t w, int32_t h, int32_t rot) {
   opened_ = true;
 
   // A do-nothing blit first: the blitter's first operation after power-up is unreliable.
-  blit_reg(kBlitDstCtrl, 0x60);
+  blit_reg(kBlitDstCtrl, kDstCtrlNoop);
   blit_reg(kBlitDstAddr, front_phys_);
-  blit_reg(kBlitSrcCtrl, 0x100);
+  blit_reg(kBlitSrcCtrl, kSrcCtrlNoop);
   blit_reg(kBlitPatCtrl, 0);
-  blit_reg(kBlitSize, 0x00010008);
-  blit_reg(kBlitOperation, 0x3AA);
+  blit_reg(kBlitSize, kSizeNoop);
+  blit_reg(kBlitOperation, kOpNoop);
   blit_reg(kBlitStart, 1);
   std::printf("dummy blit\n");
   wait_blitter();
@@ -184,14 +184,14 @@ void Gp2xVideo::flip_buffers() {
 }
 
 void Gp2xVideo::clear_back_buffer() {
-  blit_reg(kBlitDstCtrl, 0x20);
+  blit_reg(kBlitDstCtrl, kDstCtrl);
   blit_reg(kBlitDstAddr, back_phys_);
   blit_reg(kBlitDstStride, kRowBytes);
-  blit_reg(kBlitPatCtrl, 0x30);
+  blit_reg(kBlitPatCtrl, kPatCtrlSolid);
   blit_reg(kBlitForeground, 0);
   blit_reg(kBlitBackground, 0);
-  blit_reg(kBlitSize, 0x00F00140);
-  blit_reg(kBlitOperation, 0x3F0);
+  blit_reg(kBlitSize, blit_size(hw::kScreenWidth, hw::kScreenHeight));
+  blit_reg(kBlitOperation, kOpClear);
   start_blitter();
   noop_blit();
 }
@@ -218,14 +218,14 @@ void Gp2xVideo::copy_to_back(uint32_t source_phys, int32_t sx, int32_t sy, int32
   const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
   const BlitAddress src =
       split_address(source_phys + uint32_t(sy) * uint32_t(stride) + uint32_t(sx) * 2);
-  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
+  blit_reg(kBlitDstCtrl, kDstCtrl | dst.half_bit);
   blit_reg(kBlitDstAddr, dst.word);
   blit_reg(kBlitDstStride, kRowBytes);
-  blit_reg(kBlitSrcCtrl, 0x1A0 | src.half_bit);
+  blit_reg(kBlitSrcCtrl, kSrcCtrl | src.half_bit);
   blit_reg(kBlitSrcAddr, src.word);
   blit_reg(kBlitSrcStride, uint32_t(stride));
   blit_reg(kBlitPatCtrl, 0);
-  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
+  blit_reg(kBlitSize, blit_size(uint32_t(w), uint32_t(h)));
   blit_reg(kBlitOperation, operation);
   start_blitter();
   noop_blit();
@@ -233,39 +233,39 @@ void Gp2xVideo::copy_to_back(uint32_t source_phys, int32_t sx, int32_t sy, int32
 
 void Gp2xVideo::blit_copy(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride, int32_t x,
                           int32_t y, int32_t w, int32_t h) {
-  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, 0x7CC);
+  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, kOpCopy);
 }
 
 // The key sits in the operation word's high half; the keyed bit makes matching pixels skip.
 void Gp2xVideo::blit_copy_keyed(uint32_t source_phys, int32_t sx, int32_t sy, int32_t stride,
                                 int32_t x, int32_t y, int32_t w, int32_t h, uint16_t key) {
-  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, uint32_t(key) << 16 | 0xFCC);
+  copy_to_back(source_phys, sx, sy, stride, x, y, w, h, uint32_t(key) << 16 | kOpCopyKeyed);
 }
 
 void Gp2xVideo::blit_fill(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
   if (w <= 0 || h <= 0) return;
   const BlitAddress dst = split_address(back_phys_ + uint32_t(y) * kRowBytes + uint32_t(x) * 2);
-  blit_reg(kBlitDstCtrl, 0x20 | dst.half_bit);
+  blit_reg(kBlitDstCtrl, kDstCtrl | dst.half_bit);
   blit_reg(kBlitDstAddr, dst.word);
   blit_reg(kBlitDstStride, kRowBytes);
   blit_reg(kBlitSrcCtrl, 0);
-  blit_reg(kBlitPatCtrl, 0x30);
+  blit_reg(kBlitPatCtrl, kPatCtrlSolid);
   blit_reg(kBlitForeground, colour);
   blit_reg(kBlitBackground, colour);
-  blit_reg(kBlitSize, uint32_t(w) | uint32_t(h) << 16);
-  blit_reg(kBlitOperation, 0x7F0);
+  blit_reg(kBlitSize, blit_size(uint32_t(w), uint32_t(h)));
+  blit_reg(kBlitOperation, kOpFill);
   start_blitter();
   noop_blit();
 }
 
 void Gp2xVideo::noop_blit() {
-  blit_reg(kBlitDstCtrl, 0x60);
+  blit_reg(kBlitDstCtrl, kDstCtrlNoop);
   blit_reg(kBlitDstAddr, front_phys_);
-  blit_reg(kBlitSrcCtrl, 0x100);
+  blit_reg(kBlitSrcCtrl, kSrcCtrlNoop);
   blit_reg(kBlitSrcAddr, front_phys_);
   blit_reg(kBlitPatCtrl, 0);
-  blit_reg(kBlitSize, 0x00010008);
-  blit_reg(kBlitOperation, 0x3AA);
+  blit_reg(kBlitSize, kSizeNoop);
+  blit_reg(kBlitOperation, kOpNoop);
   start_blitter();
 }
 

@@ -8,9 +8,11 @@
 // numbers outside the tables make a command do nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "render/gp2x_video.h"
+#include "render/slot_table.h"
 #include "runtime/number.h"
 #include "runtime/rt_string.h"
 
@@ -164,15 +166,16 @@ class OpenGLRainbows {
   // Fields, in the order of the renderer's record.
   int32_t spare_list[5] = {0, 0, 0, 128, 512};
   int32_t texture_binding[3] = {0, -1, 0};
-  uint32_t texture_names[kSpriteSlots][2];
-  int32_t sprite_width[kSpriteSlots];
-  int32_t sprite_height[kSpriteSlots];
-  int32_t source_width[kSpriteSlots];
-  int32_t source_height[kSpriteSlots];
+  // The per-slot tables hold only the pages of slots in use (render/slot_table.h).
+  SlotTable<std::array<uint32_t, 2>, kSpriteSlots> texture_names;
+  SlotTable<int32_t, kSpriteSlots> sprite_width{-1};
+  SlotTable<int32_t, kSpriteSlots> sprite_height{-1};
+  SlotTable<int32_t, kSpriteSlots> source_width;
+  SlotTable<int32_t, kSpriteSlots> source_height;
   float colour_level = 0.0f;
   OffscreenTarget offscreen[kOffscreenTargets];
   int32_t current_offscreen = -1;
-  BlitSurface sprite_surfaces[kSpriteSlots];
+  SlotTable<BlitSurface, kSpriteSlots> sprite_surfaces;
   BlitSurface extra_surfaces[kExtraSurfaces];
   FontSlot fonts[kFontSlots];
   int32_t width = 0;

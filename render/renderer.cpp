@@ -45,21 +45,22 @@ void set_frame_start_hook(FrameStartHook hook) {
   g_frame_start_hook = hook;
 }
 
-OpenGLRainbows::OpenGLRainbows() {
-  std::memset(texture_names, 0, sizeof texture_names);
-  for (int32_t s = 0; s < kSpriteSlots; ++s) {
-    sprite_width[s] = -1;
-    sprite_height[s] = -1;
-    source_width[s] = 0;
-    source_height[s] = 0;
-  }
-  // The surfaces are constructed empty with key 0xF810 and have nothing to release yet.
-}
+// Every slot starts with no texture names, sizes -1, -1, 0, 0 and an empty surface with key
+// 0xF810; the slot tables make them so on first use.
+OpenGLRainbows::OpenGLRainbows() = default;
 
 // Destruction at shutdown: ends offscreen drawing and empties every slot, extra surface and font.
+// Slots never used have nothing to empty.
 OpenGLRainbows::~OpenGLRainbows() {
   current_offscreen = -1;
-  for (int32_t s = 0; s < kSpriteSlots; ++s) reset_slot(s);
+  if (initialised) {
+    texture_names.for_each_made([](int32_t, std::array<uint32_t, 2>& names) {
+      glDeleteTextures(1, &names[0]);
+      glDeleteTextures(1, &names[1]);
+      names = {0, 0};
+    });
+  }
+  sprite_surfaces.for_each_made([](int32_t, BlitSurface& s) { s.reset(); });
   for (BlitSurface& e : extra_surfaces) e.reset();
   for (FontSlot& f : fonts) {
     for (BlitSurface& g : f.glyphs) g.reset();

@@ -34,32 +34,28 @@ void isaac_mix(uint32_t w[8]) {
   w[7] = h;
 }
 
+// Four words a pass, so the shift that mixes aa follows from the position instead of a switch:
+// the ending screen draws 48 numbers a frame, each a whole generation step.
 void isaac_generate(IsaacState& s) {
   s.cc += 1;
   s.bb += s.cc;
   uint32_t aa = s.aa;
   uint32_t bb = s.bb;
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t x = s.m[i];
-    switch (i & 3) {
-      case 0:
-        aa ^= aa << 13;
-        break;
-      case 1:
-        aa ^= aa >> 6;
-        break;
-      case 2:
-        aa ^= aa << 2;
-        break;
-      default:
-        aa ^= aa >> 16;
-        break;
-    }
-    aa += s.m[(i + 128) & 255];
-    const uint32_t y = s.m[(x >> 2) & 255] + aa + bb;
-    s.m[i] = y;
-    bb = s.m[(y >> 10) & 255] + x;
-    s.r[i] = bb;
+  uint32_t* const m = s.m;
+  uint32_t* const r = s.r;
+  auto step = [&](int i, uint32_t mixed) {
+    const uint32_t x = m[i];
+    aa = mixed + m[(i + 128) & 255];
+    const uint32_t y = m[(x >> 2) & 255] + aa + bb;
+    m[i] = y;
+    bb = m[(y >> 10) & 255] + x;
+    r[i] = bb;
+  };
+  for (int i = 0; i < 256; i += 4) {
+    step(i, aa ^ (aa << 13));
+    step(i + 1, aa ^ (aa >> 6));
+    step(i + 2, aa ^ (aa << 2));
+    step(i + 3, aa ^ (aa >> 16));
   }
   s.aa = aa;
   s.bb = bb;

@@ -13,7 +13,10 @@
 // Loads the sound file `name` into `slot`, found as every media file is (loose beside the
 // program in any letter case, else out of the media archive). The slot's old sound goes first;
 // a file that cannot be found or decoded leaves the slot empty, without a message. `name` itself
-// is left as it was. The buffer count is ignored.
+// is left as it was. The buffer count is ignored. Sounds are WAV, AIFF, Ogg (Vorbis, Opus), FLAC
+// or MP3 files; tracker modules, MIDI and VOC files are refused, since the length of their sound
+// is set by the song or the block headers rather than the file (a 2 KB module can ask for minutes
+// of sound).
 void SOUNDLOAD(TextArg name, Number slot, Number buffers);
 // Plays the slot's sound once at `volume` (0..1), centred: the pan has no effect. The channel
 // handle, or -1 when the slot is empty or refused or every channel is busy.

@@ -6,10 +6,133 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "files/files.h"
 #include "sound/sound.h"
+
+namespace {
+
+// Whether the file starts like a container whose decoded length its own size bounds: WAV and
+// AIFF, and the compressed audio streams. Everything else the mixer would hand to its tracker
+// and MIDI players, which play a song to its end: a few bytes of damaged module decode to many
+// minutes of sound (160 MB and seconds of work for one 2 KB file), and a loop may never end.
+// VOC files are refused for the same reason: their block headers, not their data, set the
+// length, and the mixer's reader turned a damaged 61-byte file into 158 MB.
+bool sound_container(FILE* file) {
+  uint8_t magic[4] = {};
+  const size_t got = std::fread(magic, 1, sizeof magic, file);
+  std::rewind(file);
+  if (got < 2) return false;
+  auto is = [&](const char* tag) { return got == 4 && std::memcmp(magic, tag, 4) == 0; };
+  if (is("RIFF") || is("WAVE") || is("FORM") || is("OggS") || is("fLaC")) {
+    return true;
+  }
+  // MP3: an ID3 tag, or the frame sync of an MPEG audio layer III frame.
+  if (got >= 3 && std::memcmp(magic, "ID3", 3) == 0) return true;
+  return magic[0] == 0xff && (magic[1] & 0xfe) == 0xfa;
+}
+
+uint32_t big_endian(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// False for an AIFF file whose sound data is shorter than its COMM chunk says. The mixer's AIFF
+// reader allocates the stated length (channels x frames x bytes, up to 4 GiB) before reading, and
+// when the read comes up short it returns without freeing it: each such load would lose that
+// much memory. The chunks are walked the way the mixer walks them, until COMM and SSND are both
+// found; other files, and AIFF files the mixer refuses before allocating, are left to the mixer.
+bool aiff_data_complete(FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return true;
+  const uint64_t file_size = static_cast<uint64_t>(info.st_size);
+  uint8_t head[12];
+  if (std::fread(head, sizeof head, 1, file) != 1 || std::memcmp(head, "FORM", 4) != 0) {
+    std::rewind(file);
+    return true;
+  }
+  uint64_t at = 12;
+  bool have_comm = false;
+  bool have_ssnd = false;
+  uint64_t stated = 0;
+  uint64_t data_start = 0;
+  while (!(have_comm && have_ssnd)) {
+    uint8_t chunk[16];
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(chunk, 8, 1, file) != 1) {
+      break;
+    }
+    const uint32_t length = big_endian(chunk + 4, 4);
+    const bool comm = std::memcmp(chunk, "COMM", 4) == 0;
+    const bool ssnd = std::memcmp(chunk, "SSND", 4) == 0;
+    // The mixer takes a COMM or SSND chunk cut short as found, its missing fields as zeros.
+    if ((comm && std::fread(chunk + 8, 8, 1, file) != 1) ||
+        (ssnd && std::fread(chunk + 8, 4, 1, file) != 1)) {
+      std::rewind(file);
+      return false;
+    }
+    if (comm) {
+      have_comm = true;
+      const uint64_t channels = big_endian(chunk + 8, 2);
+      const uint64_t frames = big_endian(chunk + 10, 4);
+      const uint64_t bits = big_endian(chunk + 14, 2);
+      stated = channels * frames * (bits / 8);
+    } else if (ssnd) {
+      have_ssnd = true;
+      data_start = at + 16 + big_endian(chunk + 8, 4);
+    }
+    at += 8 + uint64_t(length) + (length % 2);
+    if (at >= file_size) break;
+  }
+  std::rewind(file);
+  if (!have_comm || !have_ssnd) return true;
+  return stated <= UINT32_MAX && data_start <= file_size && stated <= file_size - data_start;
+}
+
+// False for a WAV file with a chunk, up to and including its sound data, that runs past the end
+// of the file. SDL's WAV reader allocates each chunk it reads at its stated length (up to 4 GiB)
+// before it finds the file too short and refuses it, as the strict truncation rule the device
+// sets has it; such a file is refused here instead. A more lenient rule set in the environment
+// is left to SDL.
+bool wave_chunks_complete(FILE* file) {
+  const char* rule = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
+  if (rule == nullptr || std::strcmp(rule, "strict") != 0) return true;
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return true;
+  const uint64_t file_size = static_cast<uint64_t>(info.st_size);
+  uint8_t head[12];
+  if (std::fread(head, sizeof head, 1, file) != 1 || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    std::rewind(file);
+    return true;
+  }
+  bool complete = true;
+  for (uint64_t at = 12; at + 8 <= file_size;) {
+    uint8_t chunk[8];
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(chunk, sizeof chunk, 1, file) != 1) {
+      break;
+    }
+    const uint64_t length = uint64_t(chunk[4]) | uint64_t(chunk[5]) << 8 |
+                            uint64_t(chunk[6]) << 16 | uint64_t(chunk[7]) << 24;
+    if (length > file_size - at - 8) {
+      complete = false;
+      break;
+    }
+    if (std::memcmp(chunk, "data", 4) == 0) break;
+    at += 8 + length + (length % 2);
+  }
+  std::rewind(file);
+  return complete;
+}
+
+}  // namespace
 
 SoundSlot::~SoundSlot() {
   sound_slot_free(*this);
@@ -31,13 +154,20 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   if (path == nullptr || *path == '\0' || !sound_device_open()) return;
   FILE* file = fopen_case(path, "rb");
   if (file == nullptr) return;
+  if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(file)) {
+    std::fclose(file);
+    return;
+  }
   SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
   if (stream == nullptr) {
     std::fclose(file);
     return;
   }
-  // The mixer closes the stream (and with it the file) whether or not the sound decodes.
-  slot.chunk = Mix_LoadWAV_RW(stream, 1);
+  // The stream (and with it the file) is closed here, not by the mixer: asked to close it, the
+  // mixer leaves it open when a file looks like a compressed format but does not decode, and
+  // every such load would cost a file descriptor. The sound is decoded whole by now.
+  slot.chunk = Mix_LoadWAV_RW(stream, 0);
+  SDL_RWclose(stream);
 }
 
 int sound_slot_play(SoundSlot& slot, int volume_percent) {

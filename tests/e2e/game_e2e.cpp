@@ -83,6 +83,11 @@ Script& Script::quit() {
   return *this;
 }
 
+Script& Script::say(const std::string& comment) {
+  text_ += "# " + comment + "\n";
+  return *this;
+}
+
 Script& Script::title_to_menu() {
   return stylus_ ? touch(160, 120) : press("B");
 }

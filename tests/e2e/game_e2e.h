@@ -44,6 +44,8 @@ class Script {
   Script& touch(int x, int y);
   Script& shot(const std::string& name);
   Script& quit();
+  // A comment line.
+  Script& say(const std::string& comment);
 
   // Title screen to the main menu, then a menu choice (1 play, 2 continue, 3 quit).
   Script& title_to_menu();

@@ -2,6 +2,8 @@
 // and B on the F100, with the stylus alone on the F200; and the bundled demo with its pictures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "e2e_support.h"
 #include "game_e2e.h"
 
@@ -13,6 +15,10 @@ struct Playthrough {
   const char* model;
   const char* script;
 };
+// The test's listing shows the model and its script, not the struct's bytes.
+void PrintTo(const Playthrough& playthrough, std::ostream* out) {
+  *out << playthrough.model << " " << playthrough.script;
+}
 
 class GamePlaythrough : public ::testing::TestWithParam<Playthrough> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "e2e_support.h"
 #include "game_e2e.h"
@@ -154,6 +155,10 @@ struct Damage {
   const char* name;
   std::string (*make)();
 };
+// The test's name and its listing show the damage by name, not the struct's bytes.
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
 
 class GameDamagedSave : public ::testing::TestWithParam<Damage> {};
 

@@ -32,7 +32,7 @@ struct WriteCase {
   Bytes expected;
 };
 
-TEST_F(Channels, WritesTheDocumentedBytes) {
+TEST_F(Channels, WritesEachValueInItsFileForm) {
   const WriteCase cases[] = {
       {"byte 300 keeps the low 8 bits", [] { CHANNELPUTBYTE(1, 300); }, {0x2C}},
       {"byte -1 converts to 0", [] { CHANNELPUTBYTE(1, -1); }, {0x00}},
@@ -73,7 +73,7 @@ struct ReadCase {
   Number expected;
 };
 
-TEST_F(Channels, ReadsTheDocumentedValues) {
+TEST_F(Channels, ReadsEachValueFromItsFileForm) {
   const ReadCase cases[] = {
       {"byte 200 is unsigned",
        {200},

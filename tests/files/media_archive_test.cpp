@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(BothDirectoryOffsetForms, Extraction, testing::Bool(),
                            return p.param ? "FromEnd" : "FromStart";
                          });
 
-// The documented example: 'n_menu.png' at offset 1000 with 2000 packed bytes is sbxMYn_menu.png.
+// The name's letters: 'n_menu.png' at offset 1000 with 2000 packed bytes is sbxMYn_menu.png.
 TEST_F(MediaOpen, LettersComeFromOffsetAndSize) {
   Bytes data;
   Bytes member;

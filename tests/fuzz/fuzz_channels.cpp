@@ -1,6 +1,6 @@
 // The channel readers over any file. The first 16 bytes are the program: each byte picks a read
 // command (and, for a text, its count) and runs it on the file made of the remaining bytes.
-// Reading past the end is runtime error 3, which ends a program the documented way; but a line
+// Reading past the end is runtime error 3, which ends a program through END; but a line
 // read while bytes are left must give the line. Anything else (a crash, a sanitizer report,
 // another error number, a line refused before the end) is a finding.
 #include <cstdlib>

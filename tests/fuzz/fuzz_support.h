@@ -1,6 +1,6 @@
 // What the fuzz harnesses share: the input written to a file (every reader here takes a path),
 // and runtime errors turned into an exception where a harness expects them (a channel read past
-// the end is the program's documented way to stop, not a finding).
+// the end is how a program stops on a runtime error, not a finding).
 #pragma once
 
 #include <stdlib.h>

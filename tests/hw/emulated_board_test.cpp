@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "emulated_test_board.h"
+#include "support/emulated_test_board.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "render/render.h"
 #include "runtime/engine.h"
+#include "support/emulated_test_board.h"
 
 namespace commandstest {
 
@@ -43,14 +44,7 @@ struct ScriptedFrontend : hw::Frontend {
   }
 };
 
-inline hw::EmulatedBoard& emulated_board() {
-  auto* b = dynamic_cast<hw::EmulatedBoard*>(&hw::board());
-  if (!b) {
-    hw::install_board(std::make_unique<hw::EmulatedBoard>());
-    b = dynamic_cast<hw::EmulatedBoard*>(&hw::board());
-  }
-  return *b;
-}
+using hwtest::emulated_board;
 
 // The renderer, set up once per process on the emulated board (320 x 240, 60 frames a second).
 inline OpenGLRainbows& test_renderer() {

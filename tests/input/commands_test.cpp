@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "commands_fixture.h"
 
@@ -130,6 +131,39 @@ TEST_F(KeyCommands, IsDownReadsTheDeviceEachTime) {
   EXPECT_EQ(KEYISDOWN(30), 1.0);
   hold(0);
   EXPECT_EQ(KEYISDOWN(30), 0.0);
+}
+
+// Codes asked one after another share the first one's reading: a press that comes in the
+// middle of such a walk is seen by the next walk, and any other order reads every time.
+TEST_F(KeyCommands, IsDownWalkingTheCodesReadsOnceWhereReadsRepeat) {
+  emulated_board().set_button_reads_repeat(true);
+  const long before = frontend_.reads;
+  hold(kButtonB);
+  hold_at(before + 1, kButtonA | kButtonB);
+  std::vector<Number> down;
+  for (Number k = 0; k <= 255; k = k + 1) down.push_back(KEYISDOWN(k));
+  EXPECT_EQ(frontend_.reads - before, 1);
+  EXPECT_EQ(down[32], 1.0);  // B
+  EXPECT_EQ(down[44], 0.0);  // A came after the walk's one reading
+  EXPECT_EQ(KEYISDOWN(30), 1.0);
+  EXPECT_EQ(KEYISDOWN(32), 1.0);
+  EXPECT_EQ(KEYISDOWN(32), 1.0);
+  EXPECT_EQ(frontend_.reads - before, 4);
+  emulated_board().set_button_reads_repeat(false);
+}
+
+// The emulated board plays its input read by read: every code reads, and a press that comes
+// in the middle of a walk is seen from that code on.
+TEST_F(KeyCommands, IsDownReadsEveryCodeOnTheEmulatedBoard) {
+  const long before = frontend_.reads;
+  hold(kButtonB);
+  hold_at(before + 31, kButtonA | kButtonB);
+  std::vector<Number> down;
+  for (Number k = 0; k <= 255; k = k + 1) down.push_back(KEYISDOWN(k));
+  EXPECT_EQ(frontend_.reads - before, 256);
+  EXPECT_EQ(down[30], 0.0);  // A, read before the press came
+  EXPECT_EQ(down[32], 1.0);  // B
+  EXPECT_EQ(down[44], 1.0);  // A again, after it
 }
 
 TEST_F(KeyCommands, CharGivesANewlyPressedKeyOnce) {

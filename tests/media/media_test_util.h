@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/pictures.h"
+
 namespace media_test {
 
 // The program folder: the environment (set by ctest) wins over the compile-time default.
@@ -61,14 +63,8 @@ inline uint32_t le32(const std::vector<uint8_t>& v, size_t at) {
 // Every file the generator writes, relative to the program folder.
 inline std::vector<std::string> generated_files() {
   std::vector<std::string> names = {"PFont.bpa", "smalfont.bmp", "quorvex.png"};
-  for (const char* n : {"n_schermo", "n_menu", "n_desk", "n_pulsanti", "n_azioni", "n_oggetti",
-                        "n_nord", "n_est", "n_sud", "n_ovest", "n_finale", "n_slitta", "test"})
-    names.push_back(std::string("grafica/") + n + ".png");
-  for (int r = 0; r < 16; ++r) {
-    char name[32];
-    std::snprintf(name, sizeof name, "grafica/n_%02d.png", r);
-    names.push_back(name);
-  }
+  for (const PictureEntry& picture : kPictures)
+    names.push_back(std::string("grafica/") + picture.name + ".png");
   return names;
 }
 

@@ -43,45 +43,28 @@ double luminance(const Image& img, int x, int y, int w, int h) {
 }
 
 TEST_F(Pictures, SizesMatchWhereTheGameDrawsThem) {
-  struct Case {
-    const char* name;
-    int w, h;
-  };
   // Full screens 320 x 240; panels at (210,0), (0,180), (210,180); rooms 210 x 180; the
-  // highlighted arrows cover their triangle from the button's x, y.
-  const Case cases[] = {
-      {"n_schermo.png", 320, 240},  {"n_menu.png", 320, 240},  {"n_finale.png", 320, 240},
-      {"n_pulsanti.png", 110, 180}, {"n_azioni.png", 210, 60}, {"n_oggetti.png", 110, 60},
-      {"n_nord.png", 33, 28},       {"n_est.png", 29, 33},     {"n_sud.png", 33, 29},
-      {"n_ovest.png", 28, 33},
-  };
-  for (const Case& c : cases) {
-    Image img = load(c.name);
-    EXPECT_EQ(img.w, c.w) << c.name;
-    EXPECT_EQ(img.h, c.h) << c.name;
-  }
-  for (int r = 0; r < 16; ++r) {
-    char name[16];
-    std::snprintf(name, sizeof name, "n_%02d.png", r);
+  // highlighted arrows cover their triangle from the button's x, y: the sizes of the game's
+  // picture table. Pictures of any size still have one.
+  for (const PictureEntry& picture : kPictures) {
+    const std::string name = std::string(picture.name) + ".png";
     Image img = load(name);
-    EXPECT_EQ(img.w, 210) << name;
-    EXPECT_EQ(img.h, 180) << name;
+    if (picture.width != 0) {
+      EXPECT_EQ(img.w, picture.width) << name;
+      EXPECT_EQ(img.h, picture.height) << name;
+    } else {
+      EXPECT_GT(img.w, 0) << name;
+      EXPECT_GT(img.h, 0) << name;
+    }
   }
-  Image desk = load("n_desk.png");
-  EXPECT_GT(desk.w, 0);
-  EXPECT_GT(desk.h, 0);
 }
 
 TEST_F(Pictures, BackgroundsAndRoomsAreOpaque) {
-  std::vector<std::string> names = {
-      "n_schermo.png", "n_menu.png", "n_finale.png", "n_pulsanti.png", "n_azioni.png",
-      "n_oggetti.png", "n_nord.png", "n_est.png",    "n_sud.png",      "n_ovest.png"};
-  for (int r = 0; r < 16; ++r) {
-    char name[16];
-    std::snprintf(name, sizeof name, "n_%02d.png", r);
-    names.push_back(name);
+  for (const PictureEntry& picture : kPictures) {
+    if (!picture.solid) continue;
+    const std::string name = std::string(picture.name) + ".png";
+    EXPECT_TRUE(all_opaque(load(name))) << name;
   }
-  for (const std::string& n : names) EXPECT_TRUE(all_opaque(load(n))) << n;
 }
 
 // The sleigh and the credits are laid over the ending picture: transparent all around

@@ -412,19 +412,12 @@ void reference_stretch(std::vector<uint16_t>& screen, const Picture& s, int64_t 
                                          (65536 / dw * c * s.w >> 16))],
                  v.clip_x + x0 + c, v.clip_y + y0 + r);
 }
-float reference_sine(float a) {
-  while (a > 360.0f) a -= 360.0f;
-  while (a < 0.0f) a += 360.0f;
-  if (a > 180.0f) a = 180.0f - a;
-  float x = a / 57.296f;
-  float y = 1.2732446f * x - 0.40528795f * x * std::fabs(x);
-  return 0.225f * (y * std::fabs(y) - y) + y;
-}
 Picture reference_turn(const Picture& s, float angle) {
   int side = std::max(s.w, s.h) * 142 / 100;
   Picture t{side, side, std::vector<uint16_t>(static_cast<size_t>(side * side)), s.key, false};
-  int sn = static_cast<int>(reference_sine(angle) * 65536.0f);
-  int cs = static_cast<int>(reference_sine(angle + 90.0f) * 65536.0f);
+  // The sine is the engine's own (its values are checked above): this checks the stepping.
+  int sn = static_cast<int>(turn_sine(angle) * 65536.0f);
+  int cs = static_cast<int>(turn_sine(angle + 90.0f) * 65536.0f);
   for (int j = 0; j < side; ++j) {
     for (int i = 0; i < side; ++i) {
       int di = i - side / 2, dj = j - side / 2;

@@ -100,6 +100,24 @@ TEST(GeneralRandom, RandomIntStaysInRange) {
   }
 }
 
+// The sequence every run draws, written out: a faster generation step must not move it. The
+// second row is the ending screen's first lights (0..8, 0..18, 0..10 in turn).
+TEST(GeneralRandom, FirstDrawsOfEveryRunArePinned) {
+  seed_random_generator(1.7e12);
+  const std::vector<Number> words = draws(8, 4294967295.0);
+  const std::vector<Number> expected_words = {0x6353f8dd, 0x3f1ee367, 0x79762681, 0xb7b606c9,
+                                              0xc9172fcc, 0x0a1f8d74, 0xc639e353, 0x48bc7fc6};
+  EXPECT_EQ(words, expected_words);
+
+  seed_random_generator(1.7e12);
+  std::vector<Number> lights;
+  for (int i = 0; i < 4; ++i) {
+    for (Number n : {8.0, 18.0, 10.0}) lights.push_back(RANDOMINT(n));
+  }
+  const std::vector<Number> expected_lights = {3, 1, 7, 8, 2, 10, 4, 11, 7, 2, 12, 3};
+  EXPECT_EQ(lights, expected_lights);
+}
+
 // n + 1 would wrap to 0 here: the draw is the whole 32-bit word instead of a division by zero.
 TEST(GeneralRandom, RandomIntAtTheTopOfTheRangeGivesTheWholeWord) {
   seed_random_generator(1.7e12);

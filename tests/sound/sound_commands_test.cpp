@@ -1,8 +1,11 @@
 // The sound and music commands on the real mixer over SDL's silent audio driver: channel
 // handles and busy channels, slots loaded, refused and emptied, sounds out of the media archive,
 // damaged files, music volumes and messages, and a mixer that could not be opened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -183,6 +186,80 @@ TEST_F(SoundCommands, DamagedFilesLeaveTheSlotEmpty) {
     SOUNDLOAD("damaged.wav", 7, 0);
     EXPECT_TRUE(slot(7).empty()) << c.what;
     EXPECT_EQ(SOUNDPLAY(7, 0, 1), -1) << c.what;
+  }
+}
+
+// The largest block SDL (and the mixer, through it) was asked for while it was watched.
+size_t g_largest_request = 0;
+SDL_malloc_func g_malloc;
+SDL_calloc_func g_calloc;
+SDL_realloc_func g_realloc;
+SDL_free_func g_free;
+
+struct WatchSdlAllocations {
+  WatchSdlAllocations() {
+    SDL_GetMemoryFunctions(&g_malloc, &g_calloc, &g_realloc, &g_free);
+    g_largest_request = 0;
+    SDL_SetMemoryFunctions(
+        [](size_t n) {
+          g_largest_request = std::max(g_largest_request, n);
+          return g_malloc(n);
+        },
+        [](size_t count, size_t n) {
+          g_largest_request = std::max(g_largest_request, count * n);
+          return g_calloc(count, n);
+        },
+        [](void* p, size_t n) {
+          g_largest_request = std::max(g_largest_request, n);
+          return g_realloc(p, n);
+        },
+        g_free);
+  }
+  ~WatchSdlAllocations() { SDL_SetMemoryFunctions(g_malloc, g_calloc, g_realloc, g_free); }
+};
+
+int lowest_free_descriptor() {
+  const int fd = open("/dev/null", O_RDONLY);
+  close(fd);
+  return fd;
+}
+
+// The mixer's loaders, handed a damaged file, keep its stream open when the file looks like a
+// compressed format, and allocate an AIFF's or a WAV chunk's stated length before reading it
+// (the AIFF reader then loses it). A load closes its file itself and refuses such files first.
+TEST_F(SoundCommands, DamagedFilesCostNoFileAndNoMemoryTheyDoNotHold) {
+  const Bytes mpeg_sync = {0xff, 0xff, '=', '\n'};
+  // COMM: 1 channel, 100,000,000 frames of 16 bits; SSND: 8 bytes of data.
+  Bytes aiff;
+  auto be32 = [](Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  put_tag(aiff, "FORM");
+  be32(aiff, 4 + 26 + 24);
+  put_tag(aiff, "AIFF");
+  put_tag(aiff, "COMM");
+  be32(aiff, 18);
+  const uint8_t comm[18] = {0, 1, 0x05, 0xf5, 0xe1, 0x00, 0, 16, 0x40, 0x0e, 0xac, 0x44};
+  aiff.insert(aiff.end(), comm, comm + 18);
+  put_tag(aiff, "SSND");
+  be32(aiff, 16);
+  aiff.insert(aiff.end(), 16, 0);
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {{"MPEG frame sync, no frame", mpeg_sync},
+               {"AIFF claiming 200 MB", aiff},
+               {"WAV data chunk claiming 1 GiB", wav_bytes(Square{}, 0x40000000)}};
+  for (const auto& c : cases) {
+    write_file("damaged.snd", c.bytes);
+    const int free_before = lowest_free_descriptor();
+    {
+      WatchSdlAllocations watch;
+      SOUNDLOAD("damaged.snd", 7, 0);
+    }
+    EXPECT_TRUE(slot(7).empty()) << c.what;
+    EXPECT_EQ(lowest_free_descriptor(), free_before) << c.what;
+    EXPECT_LT(g_largest_request, size_t{1} << 20) << c.what;
   }
 }
 

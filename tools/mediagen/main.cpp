@@ -9,8 +9,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
+#include "game/pictures.h"
 #include "media.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +37,29 @@ void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 void write_png(const fs::path& dir, const std::string& name, const Canvas& c) {
   write_file(dir / name, encode_png(c));
+}
+
+// The painting of each picture of the game's table, by its name.
+Canvas paint(const std::string& name) {
+  if (name == "n_schermo") return title_screen();
+  if (name == "n_menu") return menu_screen();
+  if (name == "n_desk") return desk_picture();
+  if (name == "n_pulsanti") return buttons_panel();
+  if (name == "n_azioni") return actions_panel();
+  if (name == "n_oggetti") return objects_panel();
+  const char* arrows[4] = {"n_nord", "n_est", "n_sud", "n_ovest"};
+  for (int d = 0; d < 4; ++d) {
+    if (name == arrows[d]) return arrow_highlight(d);
+  }
+  for (int r = 0; r < 16; ++r) {
+    char room[16];
+    std::snprintf(room, sizeof room, "n_%02d", r);
+    if (name == room) return room_picture(r);
+  }
+  if (name == "n_finale") return ending_screen();
+  if (name == "n_slitta") return sleigh_sprite();
+  if (name == "test") return credits_sprite();
+  throw std::runtime_error("no painting for the picture " + name);
 }
 
 }  // namespace
@@ -80,22 +105,8 @@ int main(int argc, char** argv) {
     const fs::path pics = out / "grafica";
     fs::create_directories(pics);
 
-    write_png(pics, "n_schermo.png", title_screen());
-    write_png(pics, "n_menu.png", menu_screen());
-    write_png(pics, "n_desk.png", desk_picture());
-    write_png(pics, "n_pulsanti.png", buttons_panel());
-    write_png(pics, "n_azioni.png", actions_panel());
-    write_png(pics, "n_oggetti.png", objects_panel());
-    const char* arrows[4] = {"n_nord.png", "n_est.png", "n_sud.png", "n_ovest.png"};
-    for (int d = 0; d < 4; ++d) write_png(pics, arrows[d], arrow_highlight(d));
-    for (int r = 0; r < 16; ++r) {
-      char name[16];
-      std::snprintf(name, sizeof name, "n_%02d.png", r);
-      write_png(pics, name, room_picture(r));
-    }
-    write_png(pics, "n_finale.png", ending_screen());
-    write_png(pics, "n_slitta.png", sleigh_sprite());
-    write_png(pics, "test.png", credits_sprite());
+    for (const PictureEntry& picture : kPictures)
+      write_png(pics, std::string(picture.name) + ".png", paint(picture.name));
 
     write_file(out / "PFont.bpa", make_pixel_font());
     write_file(out / "smalfont.bmp", encode_bmp24(make_engine_font()));

@@ -1,5 +1,5 @@
-// The one emulated board the hardware tests share. The video output maps its framebuffers once
-// per process, so the board is never replaced while the test program runs.
+// The one emulated board the hardware, input and video tests share. The video output maps its
+// framebuffers once per process, so the board is never replaced while the test program runs.
 #pragma once
 
 #include <cstring>
@@ -26,7 +26,8 @@ struct ScriptFrontend : hw::Frontend {
   }
 };
 
-inline hw::EmulatedBoard& emulated() {
+// The emulated board in use, installed on first use.
+inline hw::EmulatedBoard& emulated_board() {
   auto* b = dynamic_cast<hw::EmulatedBoard*>(&hw::board());
   if (!b) {
     hw::install_board(std::make_unique<hw::EmulatedBoard>());

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "emulated_test_board.h"
 #include "gl/gl.h"
 #include "render/gp2x_video.h"
+#include "support/emulated_test_board.h"
 
 namespace hw {
 void PrintTo(const EmulatedBoard::RegisterWrite& w, std::ostream* os) {
@@ -67,7 +67,7 @@ class VideoTest : public ::testing::Test {
     return p;
   }
 
-  hw::EmulatedBoard& board_ = hwtest::emulated();
+  hw::EmulatedBoard& board_ = hwtest::emulated_board();
   hwtest::ScriptFrontend frontend_;
   Gp2xVideo& video_ = gp2x_video();
   std::string open_lines_;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "emulated_test_board.h"
 #include "input/input.h"
+#include "support/emulated_test_board.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class InputTest : public ::testing::Test {
     frontend_.next.raw_y = raw_y;
   }
 
-  EmulatedBoard& board_ = hwtest::emulated();
+  EmulatedBoard& board_ = hwtest::emulated_board();
   hwtest::ScriptFrontend frontend_;
   Gp2xInput input_;
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "emulated_test_board.h"
 #include "render/upper_memory.h"
+#include "support/emulated_test_board.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using ::testing::MatchesRegex;
 class UpperMemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hwtest::emulated();
+    hwtest::emulated_board();
     // A fresh block table: the next mapping starts with only the reserved runs.
     release_upper_memory();
     testing::internal::CaptureStdout();
@@ -37,7 +37,7 @@ TEST_F(UpperMemoryTest, MapsOnceAndReportsTheBase) {
   // Upper memory is the physical memory the emulated blitter sees.
   EXPECT_EQ(upper_physical(base), 0x02000000u);
   base[5] = 0x5A;
-  EXPECT_EQ(hwtest::emulated().phys_to_host(0x02000005)[0], 0x5A);
+  EXPECT_EQ(hwtest::emulated_board().phys_to_host(0x02000005)[0], 0x5A);
 }
 
 TEST_F(UpperMemoryTest, SizesRoundToWholeKilobyteBlocks) {
