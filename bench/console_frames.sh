@@ -32,7 +32,7 @@ counts() {  # script-function frames -> "instructions waiting" of the whole run
   local script="$work/s.txt" out="$work/count.txt"
   { "$1"; printf 'wait %d\nquit\n' "$2"; } > "$script"
   rm -f "$out"
-  (cd "$work" && SDL_AUDIODRIVER=dummy qemu-arm -cpu arm926 -L "$sysroot" \
+  (cd "$work" && SDL_AUDIODRIVER=dummy qemu-arm -cpu arm1136 -L "$sysroot" \
     -plugin "$work/insn_count.so,out=$out,wait=14renderer_clockE" \
     ./bin/quorvex --headless --model f100 --script "$script" > /dev/null 2>&1) || true
   awk '/^instructions / { n = $2 } /^waiting / { w = $2 } END { print n, w }' "$out"

@@ -52,6 +52,8 @@ set(ENV{PKG_CONFIG_LIBDIR}
 set(ENV{PKG_CONFIG_PATH} "")
 
 # ctest, gtest's test discovery and the build-time generators run ARM programs through this.
-# The ARM926 is the oldest core qemu offers; Debian's armel libraries need its ARMv5TE.
+# Debian's armel libraries need ARMv5TE, and its SDL2 issues ARMv6 memory barriers (the headless
+# program opens SDL's silent audio and its controller support too), so the programs run on an
+# ARM1136. Our own code is ARMv4T, which that core runs unchanged.
 find_program(QUORVEX_QEMU_ARM qemu-arm REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEX_QEMU_ARM} -cpu arm926 -L ${QUORVEX_ARM_SYSROOT})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEX_QEMU_ARM} -cpu arm1136 -L ${QUORVEX_ARM_SYSROOT})
