@@ -115,16 +115,6 @@ constexpr uint8_t kGlyphs[95][8] = {
 
 constexpr uint8_t kBlank[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
-void put_le16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x));
-  v.push_back(uint8_t(x >> 8));
-}
-
-void put_le32(std::vector<uint8_t>& v, uint32_t x) {
-  put_le16(v, x & 0xffff);
-  put_le16(v, x >> 16);
-}
-
 }  // namespace
 
 const uint8_t* glyph_rows(int c) {

@@ -15,6 +15,16 @@ namespace mediagen {
 std::vector<uint8_t> encode_png(const Canvas& c);
 std::vector<uint8_t> encode_bmp24(const Canvas& c);
 
+// Little-endian fields, as BMP and WAV headers store them.
+inline void put_le16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+inline void put_le32(std::vector<uint8_t>& v, uint32_t x) {
+  put_le16(v, x & 0xffff);
+  put_le16(v, x >> 16);
+}
+
 // Fonts.
 std::vector<uint8_t> make_pixel_font();  // "PFont.bpa", 6,144 bytes
 Canvas make_engine_font();               // "smalfont.bmp", 128 x 64

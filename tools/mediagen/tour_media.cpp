@@ -21,34 +21,25 @@ constexpr int kRate = 22050;
 // this colour in an opaque picture become transparent when it is loaded.
 constexpr Rgba kKey{255, 0, 128, 255};
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
 // A canonical 44-byte RIFF header and the samples, clipped to 16 bits.
 std::vector<uint8_t> wav(const std::vector<double>& samples) {
   std::vector<uint8_t> out;
   const uint32_t data_bytes = uint32_t(samples.size() * 2);
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put32(out, 36 + data_bytes);
+  put_le32(out, 36 + data_bytes);
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, 1);  // mono
-  put32(out, kRate);
-  put32(out, kRate * 2);
-  put16(out, 2);
-  put16(out, 16);
+  put_le32(out, 16);
+  put_le16(out, 1);  // PCM
+  put_le16(out, 1);  // mono
+  put_le32(out, kRate);
+  put_le32(out, kRate * 2);
+  put_le16(out, 2);
+  put_le16(out, 16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put32(out, data_bytes);
+  put_le32(out, data_bytes);
   for (double s : samples) {
     const double clipped = s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s);
-    put16(out, uint32_t(int32_t(std::lround(clipped * 32000.0))) & 0xFFFF);
+    put_le16(out, uint32_t(int32_t(std::lround(clipped * 32000.0))) & 0xFFFF);
   }
   return out;
 }
