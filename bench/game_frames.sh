@@ -8,11 +8,11 @@
 # screen, whatever start-up costs. The frame clock's wait for the next sixtieth is left out:
 # on the console that is idle time, and on the virtual clock its length only says how much
 # time was left over.
-# Usage: bench/game_frames.sh [build-dir [screen...]]   (needs valgrind; takes a few minutes)
-# Screens named after the build folder are the only ones measured (title, ending_credits, ...).
+# Usage: bench/game_frames.sh [build-dir]   (needs valgrind; takes a few minutes)
+# SCREENS="title ending_credits ..." measures only those of the screens below.
 set -euo pipefail
 build=${1:-build}
-only=" ${*:2} "
+only=" ${SCREENS:-} "
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(cd "$build/bin" && pwd)"
 demo="$root/tests/e2e/scripts/demo.txt"
