@@ -39,6 +39,8 @@ bench: deps
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
 	@bash bench/game_frames.sh $(BUILD)
+	@echo "== bench/startup.sh (start-up of the headless program, whole processes)"
+	@bash bench/startup.sh $(BUILD)
 
 # Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
 # folder the ordinary build makes; stops at the first finding with its input.
