@@ -2,6 +2,9 @@
 # `make tour` shows what the engine offers a program of one's own.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+ARM_BUILD  ?= build-arm
+ARM_CONSOLE_BUILD ?= build-arm-gp2x
+ARM_SYSROOT ?= $(abspath $(ARM_BUILD))/sysroot
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -10,7 +13,8 @@ WERROR     ?= OFF
 PREFIX     ?= /usr/local
 ARGS       ?=
 
-.PHONY: all build test asan bench fuzz run game tour install deb deps clean format
+.PHONY: all build test asan bench fuzz run game tour install deb deps clean format \
+  arm-deps arm-build arm-test arm-console
 
 all: build
 
@@ -42,6 +46,40 @@ bench: deps
 	@echo "== bench/startup.sh (start-up of the headless program, whole processes)"
 	@bash bench/startup.sh $(BUILD)
 
+# 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
+# ccache, where present, keeps rebuilds of the cross build cheap, also from another checkout.
+export CCACHE_BASEDIR ?= $(CURDIR)
+ARM_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/armel-toolchain.cmake \
+  -DQUORVEX_ARM_SYSROOT=$(ARM_SYSROOT) -DQUORVEX_WERROR=$(WERROR) \
+  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) \
+  $(CMAKE_ARGS)
+
+arm-deps:
+	@bash scripts/install-deps --arm $(ARM_SYSROOT)
+
+# The program folder for ARM in $(ARM_BUILD)/bin, laid out as build/bin.
+arm-build: arm-deps
+	$(ARM_CMAKE) -S . -B $(ARM_BUILD)
+	cmake --build $(ARM_BUILD) -j $(JOBS) --target game quorvex-tool
+
+# The console configuration (real board) must cross-link; it cannot run here.
+arm-console: arm-deps
+	$(ARM_CMAKE) -S . -B $(ARM_CONSOLE_BUILD) -DQUORVEX_BOARD=gp2x
+	cmake --build $(ARM_CONSOLE_BUILD) -j $(JOBS) --target quorvex
+
+# Every test of the desktop configuration, built for ARM and run under qemu-arm, but the
+# window tests: they drive the window by the wall clock (xdotool with fixed pauses, a picture
+# expected within seconds), and the emulated program is many times slower than that allows.
+# ARM_TESTS (a ctest -R pattern) picks a subset; ARM_SKIP='' runs the window tests as well.
+ARM_TESTS ?=
+ARM_SKIP  ?= ^Window\.
+arm-test: arm-build arm-console
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+	$(if $(ARM_SKIP),@echo "arm-test: not run on ARM: tests matching '$(ARM_SKIP)' (window tests, paced by the wall clock)")
+	cd $(ARM_BUILD) && bash $(CURDIR)/scripts/arm-run $(ARM_SYSROOT) \
+	  ctest --output-on-failure -j $(JOBS) $(if $(ARM_TESTS),-R '$(ARM_TESTS)') \
+	  $(if $(ARM_SKIP),-E '$(ARM_SKIP)')
+
 # Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
 # folder the ordinary build makes; stops at the first finding with its input.
 fuzz: build
@@ -71,7 +109,7 @@ tour: deps $(BUILD)/build.ninja
 	  bash scripts/run-game $(BUILD) $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

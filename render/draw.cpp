@@ -347,12 +347,33 @@ void PLOTPOINT(Number x, Number y, Number colour) {
 
 namespace {
 
+// q, r with a * b = q * c + r and 0 <= r < c, for 0 <= a <= c < 2^61 and b >= 0: the product may
+// pass 64 bits (a line from one end of the coordinate range to the other), so it is built one
+// bit of b at a time with the remainder kept below c. No 128-bit type: 32-bit ARM has none.
+struct QuotientRemainder {
+  int64_t q, r;
+};
+QuotientRemainder multiply_divide(int64_t a, int64_t b, int64_t c) {
+  int64_t q = 0, r = 0;
+  for (int bit = 62; bit >= 0; --bit) {
+    q *= 2;
+    r *= 2;
+    if (r >= c) q += 1, r -= c;
+    if ((b >> bit) & 1) {
+      r += a;
+      if (r >= c) q += 1, r -= c;
+    }
+  }
+  return {q, r};
+}
+
 // Bresenham along a major axis a (the one with the larger distance da > 0) and a minor axis b,
 // from a0, b0 in steps sa, sb. Only the steps whose major coordinate lies on the screen are run:
 // the state at the first of them comes from the closed form of the error term, so a line whose
 // ends lie far off the screen costs no more than one across it. Before step i the error is
 // e0 + 2 db i - 2 da m, where m = ceil((2 db i - da) / (2 da)) minor steps have been taken; it
-// always lies in (2 db - 2 da, 2 db].
+// always lies in (2 db - 2 da, 2 db]. With db i = q da + r (0 <= r < da), m is q, or q + 1 when
+// 2 r > da, and the error follows without any product of two coordinates.
 void line_steps(Gp2xVideo& v, bool x_major, int64_t a0, int64_t b0, int64_t da, int64_t db,
                 int64_t sa, int64_t sb, uint16_t colour) {
   const int64_t a_limit = x_major ? v.width : v.height;
@@ -360,13 +381,12 @@ void line_steps(Gp2xVideo& v, bool x_major, int64_t a0, int64_t b0, int64_t da, 
   if (sa > 0 && a0 < 0) first = -a0;
   if (sa < 0 && a0 >= a_limit) first = a0 - (a_limit - 1);
   if (first > da) return;
-  const __int128 den = static_cast<__int128>(2) * da;
-  const __int128 num = static_cast<__int128>(2) * db * first - da;
-  const __int128 m = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+  const QuotientRemainder steps = multiply_divide(db, first, da);
+  const bool past_half = 2 * steps.r > da;
+  const int64_t m = steps.q + (past_half ? 1 : 0);
   int64_t a = a0 + sa * first;
-  int64_t b = b0 + sb * static_cast<int64_t>(m);
-  int64_t e = static_cast<int64_t>(static_cast<__int128>(2) * db - da +
-                                   static_cast<__int128>(2) * db * first - den * m);
+  int64_t b = b0 + sb * m;
+  int64_t e = 2 * db - da + 2 * steps.r - (past_half ? 2 * da : 0);
   for (int64_t i = first; i <= da; ++i) {
     if (a < 0 || a >= a_limit) break;  // past the screen along the major axis: nothing follows
     if (x_major)

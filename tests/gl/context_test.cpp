@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gl/gl.h"
+#include "gl/state.h"
 #include "render/upper_memory.h"
 
 namespace {
@@ -121,9 +122,11 @@ TEST(GlContextDeathTest, NoRoomForTheZBufferEndsTheProcess) {
         std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
         (void)quiet;
         while (void* p = UpperMalloc(1024)) blocks.push_back(p);
-        // 720 KB: the context record with its texture tables (about 705 KB) fits, the 150 KB
-        // z-buffer no longer does.
-        for (size_t i = 0; i < 720 && i < blocks.size(); ++i) UpperFree(blocks[i]);
+        // Room for the context record with its texture tables and 15 KB to spare, never for the
+        // 150 KB z-buffer as well. The record's size follows the pointer size (about 705 KB on a
+        // 64-bit machine, less on the console), so the room is counted from it.
+        const size_t room = sizeof(gl::Context) / 1024 + 16;
+        for (size_t i = 0; i < room && i < blocks.size(); ++i) UpperFree(blocks[i]);
         static uint16_t buffer[320 * 240];
         gl::open_context(320, 240, buffer);
       },

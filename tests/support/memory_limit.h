@@ -4,6 +4,7 @@
 // front, so under them the cap is left off and the test checks the outcome alone.
 #pragma once
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -53,7 +54,14 @@ inline bool cap_address_space(uint64_t headroom) {
   const uint64_t in_use = address_space_in_use();
   if (in_use == 0) return false;
   const rlimit limit{in_use + headroom, in_use + headroom};
-  return setrlimit(RLIMIT_AS, &limit) == 0;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  // A user-mode emulator accepts the limit but keeps it from its own mappings, so the cap only
+  // counts once a mapping past it is refused.
+  void* past = mmap(nullptr, static_cast<size_t>(headroom) * 2, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (past == MAP_FAILED) return true;
+  munmap(past, static_cast<size_t>(headroom) * 2);
+  return false;
 #endif
 }
 

@@ -60,8 +60,12 @@ void night_sky(Canvas& c, int horizon, uint32_t seed, bool aurora) {
     if (cur == pal::sky0 || cur == pal::sky1 || cur == pal::sky2)
       c.set(x, y, rng.range(0, 3) == 0 ? pal::gold4 : pal::snow3);
   }
-  for (int i = 0; i < 5; ++i)
-    star(c, rng.range(8, c.width() - 8), rng.range(4, horizon / 2), pal::white, 1);
+  for (int i = 0; i < 5; ++i) {
+    // Two draws as arguments of one call would come in an order each compiler picks (x86 and
+    // ARM builds of GCC pick differently), and the stars would move between them.
+    int x = rng.range(8, c.width() - 8), y = rng.range(4, horizon / 2);
+    star(c, x, y, pal::white, 1);
+  }
 }
 
 void ridge(Canvas& c, double base, double height, double scale, uint32_t seed, const Ramp& ramp,
