@@ -14,7 +14,7 @@
 // ---------------------------------------------------------------------------------------------
 // RgbaImage
 
-bool RgbaImage::resize(int32_t w, int32_t h) {
+bool RgbaImage::resize(int32_t w, int32_t h, bool cleared) {
   if (w <= 0 || h <= 0 || w > kPictureMaxSide || h > kPictureMaxSide ||
       static_cast<int64_t>(w) * h > kPictureMaxPixels) {
     release();
@@ -29,7 +29,7 @@ bool RgbaImage::resize(int32_t w, int32_t h) {
   }
   width = w;
   height = h;
-  std::memset(bytes, 0, static_cast<size_t>(need));
+  if (cleared) std::memset(bytes, 0, static_cast<size_t>(need));
   return true;
 }
 
@@ -176,7 +176,8 @@ int read_bmp(RgbaImage& image, const char* path, int32_t key) {
     ok = rows != nullptr && std::fread(rows, 1, pixel_bytes, f) == pixel_bytes;
   }
   std::fclose(f);
-  if (ok) ok = image.resize(bmp.width, bmp.height);
+  // Every pixel is written below (a keyed one as transparent black), so no clearing first.
+  if (ok) ok = image.resize(bmp.width, bmp.height, false);
 
   const uint8_t* palette = bmp.header + bmp.palette_start;
   for (int32_t y = 0; ok && y < bmp.height; ++y) {
@@ -202,7 +203,10 @@ int read_bmp(RgbaImage& image, const char* path, int32_t key) {
         g = p[1];
         b = p[0];
       }
-      if (key != kNoKey && static_cast<int64_t>(r + g * 256 + b * 65536) == key) continue;
+      if (key != kNoKey && static_cast<int64_t>(r + g * 256 + b * 65536) == key) {
+        std::memset(dst, 0, 4);
+        continue;
+      }
       dst[0] = static_cast<uint8_t>(r);
       dst[1] = static_cast<uint8_t>(g);
       dst[2] = static_cast<uint8_t>(b);
@@ -336,7 +340,7 @@ int read_png(RgbaImage& image, const char* path, int32_t key) {
   int channels = 0;
   const long file_size = measure_file(r.file);
   bool ok = file_size > 0 && png_decode(r, path, file_size, width, height, row_bytes, channels) &&
-            image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+            image.resize(static_cast<int32_t>(width), static_cast<int32_t>(height), false);
   for (png_uint_32 y = 0; ok && y < height; ++y) {
     const uint8_t* src = r.pixels + y * row_bytes;
     uint8_t* dst = image.bytes + static_cast<size_t>(y) * width * 4;
@@ -345,7 +349,10 @@ int read_png(RgbaImage& image, const char* path, int32_t key) {
         std::memcpy(dst, src + x * 4, 4);
       } else if (channels == 3) {
         const uint8_t* p = src + x * 3;
-        if (key != kNoKey && p[0] + p[1] * 256 + p[2] * 65536 == key) continue;
+        if (key != kNoKey && p[0] + p[1] * 256 + p[2] * 65536 == key) {
+          std::memset(dst, 0, 4);
+          continue;
+        }
         dst[0] = p[0];
         dst[1] = p[1];
         dst[2] = p[2];

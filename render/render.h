@@ -52,7 +52,9 @@ struct RgbaImage {
 
   // Makes the image w x h, reusing the buffer when its capacity suffices, and clears it to
   // transparent black. False (image emptied) when the size is out of range or memory is short.
-  bool resize(int32_t w, int32_t h);
+  // A reader that writes every byte itself passes cleared = false and skips the clearing pass
+  // (the bytes are then whatever the buffer held).
+  bool resize(int32_t w, int32_t h, bool cleared = true);
   // Frees the bytes; width, height and capacity 0.
   void release();
 };

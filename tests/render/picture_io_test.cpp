@@ -227,6 +227,27 @@ TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
   EXPECT_EQ(image.capacity, 9 * 9 * 4);
 }
 
+// The readers reuse the buffer without clearing it first, so a keyed pixel must be written as
+// transparent black itself: here the buffer still holds the same picture read opaque.
+TEST_F(PictureTest, KeyedPixelsAreClearedInAReusedBuffer) {
+  BmpFixture bmp;
+  bmp.width = 2;
+  bmp.height = 1;
+  bmp.file_rows = {{bgr(255, 0, 128), bgr(1, 2, 3)}};
+  PngFixture png;
+  png.width = 2;
+  png.height = 1;
+  png.rows = {{255, 0, 128, 1, 2, 3}};
+  const std::string paths[] = {put_bmp(bmp), put_png(png)};
+  for (const std::string& path : paths) {
+    ASSERT_EQ(read_picture(image, path.c_str(), kNoKey), 1) << path;
+    ASSERT_EQ(px(image, 0, 0), opaque(255, 0, 128)) << path;
+    ASSERT_EQ(read_picture(image, path.c_str(), 0x8000FF), 1) << path;
+    EXPECT_EQ(px(image, 0, 0), kClear) << path;
+    EXPECT_EQ(px(image, 1, 0), opaque(1, 2, 3)) << path;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
 
