@@ -43,6 +43,8 @@ bench: deps
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
 	@bash bench/game_frames.sh $(BUILD)
+	@echo "== bench/startup.sh (start-up of the headless program, whole processes)"
+	@bash bench/startup.sh $(BUILD)
 
 # 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
 # ccache, where present, keeps rebuilds of the cross build cheap, also from another checkout.

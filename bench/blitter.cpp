@@ -1,6 +1,7 @@
 // The emulated blitter against plain memory operations on a full 320 x 240 RGB565 frame: copy,
 // keyed copy and fill beside memcpy and memset of the same 153,600 bytes. The ratios say what
-// the desktop pays for running the console's register programs.
+// the desktop pays for running the console's register programs. The keyed copy and memcpy also
+// run on a 64 x 64 sprite, where the per-row cost of a register program shows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,11 +56,12 @@ void BM_BlitCopy(benchmark::State& state) {
 void BM_BlitCopyKeyed(benchmark::State& state) {
   Setup& s = setup();
   const uint32_t src = upper_physical(s.picture);
+  const auto w = int32_t(state.range(0)), h = int32_t(state.range(1));
   for (auto _ : state) {
-    gp2x_video().blit_copy_keyed(src, 0, 0, kW * 2, 0, 0, kW, kH, 0xF81F);
+    gp2x_video().blit_copy_keyed(src, 0, 0, kW * 2, 0, 0, w, h, 0xF81F);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+  state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 2);
 }
 
 void BM_BlitFill(benchmark::State& state) {
@@ -74,11 +76,12 @@ void BM_BlitFill(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
   Setup& s = setup();
   uint16_t* back = gp2x_video().back_virtual;
+  const size_t bytes = size_t(state.range(0) * state.range(1) * 2);
   for (auto _ : state) {
-    std::memcpy(back, s.picture, kBytes);
+    std::memcpy(back, s.picture, bytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
 void BM_Memset(benchmark::State& state) {
@@ -92,9 +95,9 @@ void BM_Memset(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BlitCopy);
-BENCHMARK(BM_BlitCopyKeyed);
+BENCHMARK(BM_BlitCopyKeyed)->Args({kW, kH})->Args({64, 64});
 BENCHMARK(BM_BlitFill);
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_Memcpy)->Args({kW, kH})->Args({64, 64});
 BENCHMARK(BM_Memset);
 
 }  // namespace

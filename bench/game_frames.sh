@@ -9,8 +9,10 @@
 # on the console that is idle time, and on the virtual clock its length only says how much
 # time was left over.
 # Usage: bench/game_frames.sh [build-dir]   (needs valgrind; takes a few minutes)
+# SCREENS="title ending_credits ..." measures only those of the screens below.
 set -euo pipefail
 build=${1:-build}
+only=" ${SCREENS:-} "
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(cd "$build/bin" && pwd)"
 demo="$root/tests/e2e/scripts/demo.txt"
@@ -46,6 +48,7 @@ for screen in title:01_title.png menu:02_menu.png story:03_story.png help:08_hel
   exit_dialog:08_exit_dialog.png ending_credits:11_ending.png; do
   name=${screen%%:*}
   shot=${screen#*:}
+  [[ "$only" == "  " || "$only" == *" $name "* ]] || continue
   a=$(instructions "$shot" "$hold")
   b=$(instructions "$shot" $((hold + extra)))
   per=$(((b - a) / extra))

@@ -15,26 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "pathfind/random_maps.h"
 #include "pathfind/reference_planner.h"
 #include "pathfind/route_planner.h"
 
 namespace {
 
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
- private:
-  uint64_t state_;
-};
+using route_maps::MapShape;
+using route_maps::Random;
 
 enum class Kind { kObstacles, kMaze, kCosts };
 const char* const kKindNames[] = {"obstacles20", "maze", "costs"};
@@ -88,10 +76,9 @@ const Map& map_of(Kind kind, int side) {
   if (kind == Kind::kMaze) {
     map = maze(side, random);
   } else {
-    map = Map{side, std::vector<double>(static_cast<size_t>(side) * side), side - 1};
-    for (double& cell : map.cells) {
-      cell = kind == Kind::kCosts ? 1.0 + random.unit() * 8.0 : (random.unit() < 0.2 ? 0.0 : 1.0);
-    }
+    const MapShape shape = kind == Kind::kCosts ? MapShape{side, side, 0.0, true, false, 1.0, 8.0}
+                                                : MapShape{side, side, 0.2, false, false};
+    map = Map{side, route_maps::random_map(shape, random), side - 1};
     map.cells.front() = map.cells.back() = 1.0;
   }
   return made.emplace(std::make_pair(kind, side), std::move(map)).first->second;

@@ -11,6 +11,7 @@
 
 #include "host/buttons.h"
 #include "host/game_files.h"
+#include "host/sdl_library.h"
 #include "hw/emulated_board.h"
 
 namespace host {
@@ -73,8 +74,15 @@ bool parse_line(std::string_view line, ControlMap& map, std::string& reason) {
   }
   uint32_t bits = 0;
   if (!parse_controls(line.substr(eq + 1), bits, reason)) return false;
+  // The names are SDL's own: it is asked for them.
+  std::string error;
+  const SdlLibrary* sdl = load_sdl_library(error);
+  if (sdl == nullptr) {
+    reason = "cannot look up " + kind + " names: " + error;
+    return false;
+  }
   if (kind == "key") {
-    const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
+    const SDL_Scancode key = sdl->SDL_GetScancodeFromName(name.c_str());
     if (key == SDL_SCANCODE_UNKNOWN) {
       reason = "unknown key '" + name + "' (use SDL's key names: A, Space, Left Shift, F5, ...)";
       return false;
@@ -82,7 +90,7 @@ bool parse_line(std::string_view line, ControlMap& map, std::string& reason) {
     map.keys[key] = bits;
   } else {
     const SDL_GameControllerButton button =
-        SDL_GameControllerGetButtonFromString(lower(name).c_str());
+        sdl->SDL_GameControllerGetButtonFromString(lower(name).c_str());
     if (button == SDL_CONTROLLER_BUTTON_INVALID) {
       reason = "unknown controller button '" + name +
                "' (a b x y back start guide leftstick rightstick leftshoulder rightshoulder dpup "

@@ -141,8 +141,10 @@ int host::host_main(int argc, char** argv, const ProgramEntry& program) {
   end.report_runtime_errors = true;
 
   if (options.headless) {
-    // SDL's silent driver: a run without a window needs no sound card.
+    // SDL's silent driver: a run without a window needs no sound card. The mixer is loaded and
+    // opened only once the program asks for a sound: a script that plays none starts without it.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    set_sound_open_deferred(true);
     g_headless = new host::HeadlessFrontend(*board, std::move(script), [] {
       if (g_headless->shot_failed()) set_exit_status(1);
       engine_end();

@@ -8,44 +8,45 @@
 namespace host {
 
 Gamepads::~Gamepads() {
-  for (const Pad& p : open_) SDL_GameControllerClose(p.controller);
+  for (const Pad& p : open_) sdl_->SDL_GameControllerClose(p.controller);
   open_.clear();
-  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (started_) sdl_->SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool Gamepads::start(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    error = std::string("game controllers: ") + SDL_GetError();
+bool Gamepads::start(const SdlLibrary& sdl, std::string& error) {
+  sdl_ = &sdl;
+  if (sdl_->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string("game controllers: ") + sdl_->SDL_GetError();
     return false;
   }
   started_ = true;
   // Events for the controllers already present arrive too; opening twice is guarded.
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_IsGameController(i)) open(i);
+  for (int i = 0; i < sdl_->SDL_NumJoysticks(); ++i) {
+    if (sdl_->SDL_IsGameController(i)) open(i);
   }
   return true;
 }
 
 void Gamepads::open(int device_index) {
-  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+  const SDL_JoystickID id = sdl_->SDL_JoystickGetDeviceInstanceID(device_index);
   for (const Pad& p : open_) {
     if (p.id == id) return;
   }
-  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  SDL_GameController* controller = sdl_->SDL_GameControllerOpen(device_index);
   if (!controller) {
-    std::fprintf(stderr, "quorvex: game controller %d: %s\n", device_index, SDL_GetError());
+    std::fprintf(stderr, "quorvex: game controller %d: %s\n", device_index, sdl_->SDL_GetError());
     return;
   }
-  open_.push_back(
-      Pad{controller, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))});
-  const char* name = SDL_GameControllerName(controller);
+  open_.push_back(Pad{
+      controller, sdl_->SDL_JoystickInstanceID(sdl_->SDL_GameControllerGetJoystick(controller))});
+  const char* name = sdl_->SDL_GameControllerName(controller);
   std::fprintf(stderr, "quorvex: game controller connected: %s\n", name ? name : "(no name)");
 }
 
 void Gamepads::close(SDL_JoystickID id) {
   for (auto it = open_.begin(); it != open_.end(); ++it) {
     if (it->id != id) continue;
-    SDL_GameControllerClose(it->controller);
+    sdl_->SDL_GameControllerClose(it->controller);
     open_.erase(it);
     std::fprintf(stderr, "quorvex: game controller disconnected\n");
     return;
@@ -73,17 +74,19 @@ uint32_t Gamepads::buttons(const ControlMap& map) const {
   uint32_t word = 0;
   for (const Pad& p : open_) {
     for (const auto& [button, bits] : map.pad_buttons) {
-      if (SDL_GameControllerGetButton(p.controller, button)) word |= bits;
+      if (sdl_->SDL_GameControllerGetButton(p.controller, button)) word |= bits;
     }
-    const int x = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTX);
-    const int y = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    const int x = sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTY);
     if (x < -kStickThreshold) word |= hw::kButtonLeft;
     if (x > kStickThreshold) word |= hw::kButtonRight;
     if (y < -kStickThreshold) word |= hw::kButtonUp;
     if (y > kStickThreshold) word |= hw::kButtonDown;
-    if (SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kStickThreshold)
+    if (sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT) >
+        kStickThreshold)
       word |= hw::kButtonL;
-    if (SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kStickThreshold)
+    if (sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) >
+        kStickThreshold)
       word |= hw::kButtonR;
   }
   return word;

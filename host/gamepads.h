@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/control_map.h"
+#include "host/sdl_library.h"
 
 namespace host {
 
@@ -22,7 +23,7 @@ class Gamepads {
 
   // Starts SDL's controller layer and opens what is plugged in already; false with SDL's
   // reason when the layer cannot start (the keyboard still works).
-  bool start(std::string& error);
+  bool start(const SdlLibrary& sdl, std::string& error);
   // Opens or closes on SDL's device events; true when `e` concerned a controller, so the
   // buttons may have changed.
   bool handle_event(const SDL_Event& e);
@@ -38,6 +39,7 @@ class Gamepads {
     SDL_GameController* controller;
     SDL_JoystickID id;
   };
+  const SdlLibrary* sdl_ = nullptr;  // set by start()
   std::vector<Pad> open_;
   bool started_ = false;
 };

@@ -2,11 +2,13 @@
 #include "host/window.h"
 
 #include <png.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "host/buttons.h"
@@ -75,9 +77,9 @@ WindowFrontend::~WindowFrontend() {
 }
 
 void WindowFrontend::destroy_window() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (texture_) sdl_->SDL_DestroyTexture(texture_);
+  if (renderer_) sdl_->SDL_DestroyRenderer(renderer_);
+  if (window_) sdl_->SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -91,22 +93,23 @@ bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
   // nobody moves it there, and a centred small window would keep its corner.
   SDL_Rect bounds{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED),
                   hw::kScreenWidth * settings_.scale, hw::kScreenHeight * settings_.scale};
-  if (fullscreen && SDL_GetDisplayBounds(0, &bounds) != 0) {
+  if (fullscreen && sdl_->SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), bounds.w, bounds.h};
   }
-  window_ = SDL_CreateWindow(kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  window_ = sdl_->SDL_CreateWindow(kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 hw::kScreenWidth, hw::kScreenHeight);
+    texture_ =
+        sdl_->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                hw::kScreenWidth, hw::kScreenHeight);
   }
   if (!texture_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = std::string("cannot draw in the window: ") + sdl_->SDL_GetError();
     destroy_window();
     return false;
   }
@@ -115,28 +118,34 @@ bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
 }
 
 bool WindowFrontend::open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  std::string reason;
+  sdl_ = load_sdl_library(reason);
+  if (!sdl_) {
+    error = "cannot open a window: " + reason;
+    return false;
+  }
+  if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
     return false;
   }
   // SDL falls back to drivers that show nothing when there is no display; a window nobody can
   // see is no window (unless the user asked for that driver by name).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (!asked || SDL_strcasecmp(asked, driver) != 0) &&
-      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
-       SDL_strcmp(driver, "evdev") == 0)) {
+  const char* driver = sdl_->SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || strcasecmp(asked, driver) != 0) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+       std::strcmp(driver, "evdev") == 0)) {
     error = std::string("cannot open a window: no display (SDL found only its '") + driver +
             "' video driver)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   lower_scale_to_fit();
   if (!create_window(settings_.fullscreen, error)) return false;
   set_icon();
   std::string pad_error;
-  if (!pads_.start(pad_error)) std::fprintf(stderr, "quorvex: %s\n", pad_error.c_str());
+  if (!pads_.start(*sdl_, pad_error)) std::fprintf(stderr, "quorvex: %s\n", pad_error.c_str());
   real_base_us_ = monotonic_us();
   draw();
   return true;
@@ -146,7 +155,7 @@ bool WindowFrontend::open(std::string& error) {
 // that fits the display's usable area, and the player is told.
 void WindowFrontend::lower_scale_to_fit() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  if (sdl_->SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   const int fits = fitting_scale(settings_.scale, usable.w, usable.h);
   if (fits == settings_.scale) return;
   std::fprintf(stderr, "quorvex: --scale %d does not fit the screen (%d x %d); using %d\n",
@@ -167,30 +176,30 @@ void WindowFrontend::set_icon() {
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image.width), int(image.height), 32,
-                                         int(image.width) * 4, SDL_PIXELFORMAT_RGBA32);
+      sdl_->SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image.width), int(image.height),
+                                               32, int(image.width) * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;
-  SDL_SetWindowIcon(window_, surface);
-  SDL_FreeSurface(surface);
+  sdl_->SDL_SetWindowIcon(window_, surface);
+  sdl_->SDL_FreeSurface(surface);
 }
 
 void WindowFrontend::show_in_title(const std::string& text) {
   if (!window_) return;
-  SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
+  sdl_->SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
   title_until_us_ = monotonic_us() + kTitleMessageUs;
 }
 
 void WindowFrontend::draw() {
   if (!renderer_ || !texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), hw::kScreenWidth * 2);
+  sdl_->SDL_UpdateTexture(texture_, nullptr, frame_.data(), hw::kScreenWidth * 2);
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  sdl_->SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Viewport v = fit_viewport(w, h, fullscreen_ ? 0 : settings_.scale);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  sdl_->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl_->SDL_RenderClear(renderer_);
   const SDL_Rect dst{v.x, v.y, v.width, v.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  sdl_->SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  sdl_->SDL_RenderPresent(renderer_);
 }
 
 // The engine start registers its own exit handler, which leaves the process without running
@@ -251,10 +260,10 @@ void WindowFrontend::hold_to_real_time() {
 
 void WindowFrontend::pump_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle_event(e);
+  while (sdl_->SDL_PollEvent(&e)) handle_event(e);
   if (title_until_us_ != 0 && monotonic_us() >= title_until_us_) {
     title_until_us_ = 0;
-    if (window_) SDL_SetWindowTitle(window_, kWindowTitle);
+    if (window_) sdl_->SDL_SetWindowTitle(window_, kWindowTitle);
   }
 }
 
@@ -303,7 +312,7 @@ void WindowFrontend::handle_event(const SDL_Event& e) {
       if (settings_.model != hw::Model::F200) break;  // the F100 has no touch screen
       if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
       int w = 0, h = 0;
-      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      sdl_->SDL_GetRendererOutputSize(renderer_, &w, &h);
       const Viewport v = fit_viewport(w, h, fullscreen_ ? 0 : settings_.scale);
       const int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
       const int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
@@ -347,22 +356,22 @@ void WindowFrontend::toggle_fullscreen() {
   const bool want = !fullscreen_;
   if (want) {
     // Cover the display first, for X servers without a window manager (see create_window).
-    const int index = SDL_GetWindowDisplayIndex(window_);
+    const int index = sdl_->SDL_GetWindowDisplayIndex(window_);
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
-      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    if (sdl_->SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
+      sdl_->SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      sdl_->SDL_SetWindowSize(window_, bounds.w, bounds.h);
     }
   }
-  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    std::fprintf(stderr, "quorvex: fullscreen: %s\n", SDL_GetError());
+  if (sdl_->SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "quorvex: fullscreen: %s\n", sdl_->SDL_GetError());
     return;
   }
   fullscreen_ = want;
   if (!want) {
-    SDL_SetWindowSize(window_, hw::kScreenWidth * settings_.scale,
-                      hw::kScreenHeight * settings_.scale);
-    SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
+    sdl_->SDL_SetWindowSize(window_, hw::kScreenWidth * settings_.scale,
+                            hw::kScreenHeight * settings_.scale);
+    sdl_->SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
   }
   draw();
 }
@@ -406,7 +415,7 @@ void WindowFrontend::apply_due() {
   });
   if (quit) {
     ending_ = true;
-    if (window_) SDL_HideWindow(window_);
+    if (window_) sdl_->SDL_HideWindow(window_);
     if (end_) end_();
   }
 }

@@ -16,6 +16,7 @@
 #include "host/control_map.h"
 #include "host/gamepads.h"
 #include "host/recorder.h"
+#include "host/sdl_library.h"
 #include "host/timeline.h"
 #include "host/viewport.h"
 #include "hw/emulated_board.h"
@@ -47,7 +48,8 @@ class WindowFrontend final : public hw::Frontend {
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-  // Opens the window; false with SDL's reason when there is no display to open it on.
+  // Loads SDL and opens the window; false with the reason when SDL cannot be loaded or there is
+  // no display to open the window on.
   bool open(std::string& error);
 
   void present(const uint16_t* rgb565, int width, int height) override;
@@ -76,6 +78,7 @@ class WindowFrontend final : public hw::Frontend {
   hw::EmulatedBoard& board_;
   WindowSettings settings_;
   std::function<void()> end_;
+  const SdlLibrary* sdl_ = nullptr;  // loaded by open(); everything below needs it
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace hw {
 
@@ -143,23 +144,62 @@ void EmulatedBoard::blitter_write32(uint32_t offset, uint32_t value) {
 
 namespace {
 
-// Eight pixels a step in the compiler's portable vectors (one SSE2 or NEON register): a lane of
-// the mask is all ones where the source pixel is not the key.
+// Eight pixels a block in the compiler's portable vectors (one SSE2 or NEON register, plain
+// words elsewhere): a lane of `is_key` is all ones where the source pixel is the key, and there
+// the destination pixel is kept.
 using Pixels8 = uint16_t __attribute__((vector_size(16)));
 
-void keyed_copy_row(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key) {
-  uint32_t i = 0;
+inline void keyed_copy_block(uint16_t* dp, const uint16_t* sp, Pixels8 keys) {
+  Pixels8 sv, dv;
+  std::memcpy(&sv, sp, sizeof sv);
+  std::memcpy(&dv, dp, sizeof dv);
+  const Pixels8 is_key = reinterpret_cast<Pixels8>(sv == keys);
+  dv = sv ^ ((sv ^ dv) & is_key);
+  std::memcpy(dp, &dv, sizeof dv);
+}
+
+// Four independent blocks a step keep the loads of one block from waiting on the store of the
+// one before it. Each block is read before it is written, so a destination that lies before
+// its source in the same row is safe going forward.
+void keyed_copy_forward(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key) {
   const Pixels8 keys = {key, key, key, key, key, key, key, key};
-  for (; i + 8 <= width; i += 8) {
-    Pixels8 sv, dv;
-    std::memcpy(&sv, sp + i, sizeof sv);
-    std::memcpy(&dv, dp + i, sizeof dv);
-    const Pixels8 mask = reinterpret_cast<Pixels8>(sv != keys);
-    dv = (sv & mask) | (dv & ~mask);
-    std::memcpy(dp + i, &dv, sizeof dv);
+  uint32_t i = 0;
+  for (; i + 32 <= width; i += 32) {
+    keyed_copy_block(dp + i, sp + i, keys);
+    keyed_copy_block(dp + i + 8, sp + i + 8, keys);
+    keyed_copy_block(dp + i + 16, sp + i + 16, keys);
+    keyed_copy_block(dp + i + 24, sp + i + 24, keys);
   }
+  for (; i + 8 <= width; i += 8) keyed_copy_block(dp + i, sp + i, keys);
   for (; i < width; ++i)
     if (sp[i] != key) dp[i] = sp[i];
+}
+
+// Each row reads its whole source before it writes, as a plain copy's memmove does. Only a
+// destination that starts inside its source row, later in memory, would see its own writes going
+// forward; that rare row goes through a copy of its source. Rows follow one another with no
+// gap on both sides in a full-frame copy: with no overlap at all they are one long row.
+void keyed_copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, uint32_t width,
+                     uint32_t height, uint16_t key) {
+  const size_t row_bytes = size_t(width) * 2;
+  if (d_stride == row_bytes && s_stride == row_bytes &&
+      (d >= s + row_bytes * height || s >= d + row_bytes * height)) {
+    keyed_copy_forward(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                       width * height, key);
+    return;
+  }
+  std::vector<uint16_t> scratch;
+  for (uint32_t row = 0; row < height; ++row) {
+    auto* dp = reinterpret_cast<uint16_t*>(d + row * d_stride);
+    const uint8_t* sr = s + row * s_stride;
+    if (reinterpret_cast<uint8_t*>(dp) > sr && reinterpret_cast<uint8_t*>(dp) < sr + row_bytes) {
+      scratch.assign(reinterpret_cast<const uint16_t*>(sr),
+                     reinterpret_cast<const uint16_t*>(sr) + width);
+      keyed_copy_forward(dp, scratch.data(), width, key);
+    } else {
+      keyed_copy_forward(dp, reinterpret_cast<const uint16_t*>(sr), width, key);
+    }
+  }
 }
 
 }  // namespace
@@ -202,6 +242,12 @@ void EmulatedBoard::execute_blit() {
     return;
   }
 
+  if (rop == kRopSource && keyed) {
+    // A sprite, the most frequent operation: its rows go straight to the keyed copy.
+    keyed_copy_rows(upper_ + (dst - kUpperPhys), dst_stride, upper_ + (src - kUpperPhys),
+                    src_stride, width, height, key);
+    return;
+  }
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* d = upper_ + (dst - kUpperPhys + row * dst_stride);
     const uint8_t* s = uses_source ? upper_ + (src - kUpperPhys + row * src_stride) : nullptr;
@@ -215,9 +261,6 @@ void EmulatedBoard::execute_blit() {
         std::fill_n(reinterpret_cast<uint16_t*>(d), width, pattern);
       else
         std::memcpy(d, upper_ + (dst - kUpperPhys), width * 2);
-    } else if (rop == kRopSource && keyed) {
-      keyed_copy_row(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), width,
-                     key);
     } else {
       for (uint32_t i = 0; i < width; ++i) {
         uint16_t sv = 0, dv;

@@ -30,6 +30,14 @@ struct InlineBlock<Number> {
   Number* get() { return values; }
 };
 
+// A failed bounds check: runtime error 9 with its cause ("index (a, b) outside an array of size
+// (p, q)", or the array not yet dimensioned). Out of line and cold, so that the accessor that
+// calls it stays small enough to inline everywhere.
+struct ArrayShape {
+  int32_t i1, i2, i3, i4;
+};
+[[noreturn, gnu::cold]] void array_index_error(bool dimensioned, ArrayShape index, ArrayShape size);
+
 }  // namespace rt_detail
 
 template <typename T>
@@ -121,11 +129,8 @@ class RtArray {
   // it would address outside the shape.
   T& at(int32_t i1, int32_t i2 = 0, int32_t i3 = 0, int32_t i4 = 0) {
     if (!data || i1 < 0 || i1 >= size1 || !index_fits(i2, size2) || !index_fits(i3, size3) ||
-        !index_fits(i4, size4)) {
-      if (!data) runtime_error(kErrorIndex, "array used before it was dimensioned");
-      runtime_error(kErrorIndex, "index " + shape_text(i1, i2, i3, i4) +
-                                     " outside an array of size " +
-                                     shape_text(size1, size2, size3, size4));
+        !index_fits(i4, size4)) [[unlikely]] {
+      rt_detail::array_index_error(data != nullptr, {i1, i2, i3, i4}, {size1, size2, size3, size4});
     }
     return data[offset(i1, i2, i3, i4)];
   }
@@ -179,16 +184,6 @@ class RtArray {
 
  private:
   static Number at_least_one(Number n) { return n > 1.0 ? n : 1.0; }
-  // "(a, b)": a figure for each dimension the array has, and for any non-zero index beyond them.
-  std::string shape_text(int32_t a, int32_t b, int32_t c, int32_t d) const {
-    std::string text = "(" + std::to_string(a);
-    const int32_t rest[3] = {b, c, d};
-    const int32_t sizes[3] = {size2, size3, size4};
-    for (int k = 0; k < 3; ++k) {
-      if (sizes[k] != 0 || rest[k] != 0) text += ", " + std::to_string(rest[k]);
-    }
-    return text + ")";
-  }
   static bool index_fits(int32_t index, int32_t size) {
     return size ? (index >= 0 && index < size) : index == 0;
   }

@@ -7,26 +7,33 @@
 // 8 sounds play at once on channels 0..7. It mixes on SDL's audio thread and takes SDL's audio
 // lock inside each of its calls; the engine calls it from its main thread only.
 //
-// Without an audio device the engine runs on without sound: the device stays closed, sounds
-// never load, plays give -1, and music fails to load with the mixer's reason.
+// Without an audio device (or without the mixer library, which is loaded only when the device
+// opens) the engine runs on without sound: the device stays closed, sounds never load, plays
+// give -1, and music fails to load with the mixer's reason.
 #pragma once
 
 struct Mix_Chunk;
 struct _Mix_Music;
 using Mix_Music = _Mix_Music;
 
-// Owner of the mixer. Creating it opens the audio device and sets every mixing channel to full
-// volume (128) and the music to half (64); destroying it closes the device.
+// Owner of the mixer. Opening it loads the mixer library, opens the audio device and sets every
+// mixing channel to full volume (128) and the music to half (64); destroying it closes the
+// device. It is opened once: a device that failed to open stays closed.
 class SoundDevice {
  public:
-  SoundDevice();
+  // Opens at once, or, when `deferred`, at the first open() (the first sound command that needs
+  // the mixer).
+  explicit SoundDevice(bool deferred = false);
   ~SoundDevice();
   SoundDevice(const SoundDevice&) = delete;
   SoundDevice& operator=(const SoundDevice&) = delete;
 
+  // Opens the device unless that was tried already; true while it is open.
+  bool open();
   bool is_open() const { return open_; }
 
  private:
+  bool tried_ = false;
   bool audio_subsystem_ = false;  // SDL's audio subsystem started by this device
   bool open_ = false;
 };
@@ -78,16 +85,25 @@ struct SoundObjects {
 SoundObjects& sound_objects();
 // True while the device exists and the mixer is open.
 bool sound_device_open();
+// The same, first opening a device whose opening was deferred.
+bool sound_device_ready();
 
-// Engine start: creates the device (opening the mixer), then the table of 256 empty slots.
+// Engine start: creates the device (opening the mixer, unless deferred), then the table of 256
+// empty slots.
 void sound_start();
+// Whether the engine start leaves opening the mixer to the first sound command that needs it
+// (loading a sound, playing music) instead of opening it at once. A program that plays nothing
+// then never loads the mixer library or starts the audio thread: the headless runner's choice.
+// What the commands do is the same either way; only a failure's notice comes later.
+void set_sound_open_deferred(bool deferred);
 // First step of the shutdown: frees the music, which also stops it.
 void sound_free_music();
 // Later in the shutdown: the slots from 255 down to 0 and the table, then the device, which
 // closes the mixer. Each object goes only while it exists, so a second call does nothing.
 void sound_shutdown();
 
-// How a front-end hears that the mixer could not be opened: called once, at the engine start,
-// with the mixer's reason. The engine itself says nothing about it.
+// How a front-end hears that the mixer could not be opened: called once, when the device is
+// opened (at the engine start unless deferred), with the mixer's reason. The engine itself says
+// nothing about it.
 using SoundUnavailableNotice = void (*)(const char* reason);
 void set_sound_unavailable_notice(SoundUnavailableNotice notice);

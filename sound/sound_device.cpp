@@ -3,49 +3,65 @@
 // The device starts SDL's audio subsystem itself and stops it again, so a device made after an
 // earlier one was closed reads the audio driver settings (SDL_AUDIODRIVER and the driver's own
 // variables) afresh.
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <string>
 
+#include "sound/mixer_library.h"
 #include "sound/sound.h"
 
 namespace {
 
 SoundObjects g_sound;
 SoundUnavailableNotice g_unavailable_notice = nullptr;
+bool g_open_deferred = false;
 
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 256;
 constexpr int kStartMusicVolume = 64;
 
-void tell_unavailable() {
-  if (g_unavailable_notice) g_unavailable_notice(SDL_GetError());
+void tell_unavailable(const char* reason) {
+  if (g_unavailable_notice) g_unavailable_notice(reason);
 }
 
 }  // namespace
 
-SoundDevice::SoundDevice() {
+SoundDevice::SoundDevice(bool deferred) {
+  if (!deferred) open();
+}
+
+bool SoundDevice::open() {
+  if (tried_) return open_;
+  tried_ = true;
+  std::string error;
+  const MixerLibrary* mixer = load_mixer_library(error);
+  if (mixer == nullptr) {
+    tell_unavailable(error.c_str());
+    return false;
+  }
   // A sound whose data runs short of what its header claims is damaged: its slot stays empty
   // rather than holding a sound cut off somewhere. SDL_WAVE_TRUNCATION in the environment
   // still has the last word.
-  SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    tell_unavailable();
-    return;
+  mixer->SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_DEFAULT);
+  if (mixer->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tell_unavailable(mixer->SDL_GetError());
+    return false;
   }
   audio_subsystem_ = true;
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16LSB, kOutputChannels, kBufferFrames) != 0) {
-    tell_unavailable();
-    return;
+  if (mixer->Mix_OpenAudio(kFrequency, AUDIO_S16LSB, kOutputChannels, kBufferFrames) != 0) {
+    tell_unavailable(mixer->SDL_GetError());
+    return false;
   }
   open_ = true;
-  Mix_Volume(-1, MIX_MAX_VOLUME);
-  Mix_VolumeMusic(kStartMusicVolume);
+  mixer->Mix_Volume(-1, MIX_MAX_VOLUME);
+  mixer->Mix_VolumeMusic(kStartMusicVolume);
+  return true;
 }
 
+// Only a device that loaded the library has anything to close.
 SoundDevice::~SoundDevice() {
-  if (open_) Mix_CloseAudio();
-  if (audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const MixerLibrary* mixer = mixer_library();
+  if (open_) mixer->Mix_CloseAudio();
+  if (audio_subsystem_) mixer->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SoundObjects& sound_objects() {
@@ -56,18 +72,26 @@ bool sound_device_open() {
   return g_sound.device != nullptr && g_sound.device->is_open();
 }
 
+bool sound_device_ready() {
+  return g_sound.device != nullptr && g_sound.device->open();
+}
+
+void set_sound_open_deferred(bool deferred) {
+  g_open_deferred = deferred;
+}
+
 void set_sound_unavailable_notice(SoundUnavailableNotice notice) {
   g_unavailable_notice = notice;
 }
 
 void sound_start() {
-  if (g_sound.device == nullptr) g_sound.device = new SoundDevice();
+  if (g_sound.device == nullptr) g_sound.device = new SoundDevice(g_open_deferred);
   if (g_sound.slots == nullptr) g_sound.slots = new SoundSlotTable();
 }
 
 void sound_free_music() {
   if (g_sound.music == nullptr) return;
-  Mix_FreeMusic(g_sound.music);
+  mixer_library()->Mix_FreeMusic(g_sound.music);
   g_sound.music = nullptr;
 }
 

@@ -3,9 +3,6 @@
 // Sounds are decoded completely when they are loaded (into the mixer's output format), so a play
 // only starts a channel. A slot owns its sound: emptying or destroying the slot frees it, and the
 // mixer stops any channel still playing it.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include <cstring>
 
 #include "files/files.h"
+#include "sound/mixer_library.h"
 #include "sound/sound.h"
 
 namespace {
@@ -100,8 +98,8 @@ bool aiff_data_complete(FILE* file) {
 // before it finds the file too short and refuses it, as the strict truncation rule the device
 // sets has it; such a file is refused here instead. A more lenient rule set in the environment
 // is left to SDL.
-bool wave_chunks_complete(FILE* file) {
-  const char* rule = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
+bool wave_chunks_complete(const MixerLibrary& mixer, FILE* file) {
+  const char* rule = mixer.SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
   if (rule == nullptr || std::strcmp(rule, "strict") != 0) return true;
   struct stat info;
   if (fstat(fileno(file), &info) != 0) return true;
@@ -144,21 +142,22 @@ SoundSlotTable::~SoundSlotTable() {
 
 void sound_slot_free(SoundSlot& slot) {
   if (slot.chunk == nullptr) return;
-  Mix_FreeChunk(slot.chunk);
+  mixer_library()->Mix_FreeChunk(slot.chunk);
   slot.chunk = nullptr;
 }
 
 void sound_slot_load(SoundSlot& slot, const char* path) {
   sound_slot_free(slot);
   // Without the mixer nothing decodes; the file is not even opened.
-  if (path == nullptr || *path == '\0' || !sound_device_open()) return;
+  if (path == nullptr || *path == '\0' || !sound_device_ready()) return;
+  const MixerLibrary& mixer = *mixer_library();
   FILE* file = fopen_case(path, "rb");
   if (file == nullptr) return;
-  if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(file)) {
+  if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(mixer, file)) {
     std::fclose(file);
     return;
   }
-  SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+  SDL_RWops* stream = mixer.SDL_RWFromFP(file, SDL_TRUE);
   if (stream == nullptr) {
     std::fclose(file);
     return;
@@ -166,24 +165,26 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   // The stream (and with it the file) is closed here, not by the mixer: asked to close it, the
   // mixer leaves it open when a file looks like a compressed format but does not decode, and
   // every such load would cost a file descriptor. The sound is decoded whole by now.
-  slot.chunk = Mix_LoadWAV_RW(stream, 0);
-  SDL_RWclose(stream);
+  slot.chunk = mixer.Mix_LoadWAV_RW(stream, 0);
+  mixer.SDL_RWclose(stream);
 }
 
 int sound_slot_play(SoundSlot& slot, int volume_percent) {
   if (slot.chunk == nullptr) return -1;
-  Mix_VolumeChunk(slot.chunk, volume_percent * MIX_MAX_VOLUME / 100);
-  return Mix_PlayChannelTimed(-1, slot.chunk, 0, -1);
+  const MixerLibrary& mixer = *mixer_library();
+  mixer.Mix_VolumeChunk(slot.chunk, volume_percent * MIX_MAX_VOLUME / 100);
+  return mixer.Mix_PlayChannelTimed(-1, slot.chunk, 0, -1);
 }
 
 // The mixer is asked about channels only while it is open: once closed it still counts the
-// channels it had but no longer has them, and a channel query reads through a null table.
+// channels it had but no longer has them, and a channel query reads through a null table. A
+// device not opened yet has nothing playing, so asking does not open it.
 bool sound_channel_busy(int channel) {
   // Mix_Playing(-1) would count the playing channels instead of asking about one.
   if (channel < 0 || channel >= kMixingChannels || !sound_device_open()) return false;
-  return Mix_Playing(channel) != 0;
+  return mixer_library()->Mix_Playing(channel) != 0;
 }
 
 void sound_halt_all() {
-  if (sound_device_open()) Mix_HaltChannel(-1);
+  if (sound_device_open()) mixer_library()->Mix_HaltChannel(-1);
 }

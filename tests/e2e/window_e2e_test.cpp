@@ -225,7 +225,8 @@ TEST(Window, XdotoolSessionChangesThePictureAndReplaysHeadless) {
 
 // Fullscreen on a 1024 x 768 screen: scale 3, the picture at (32, 24), black borders; a click
 // on the border touches nothing, a click on the picture touches the pixel under the pointer;
-// F11 goes back to the window.
+// F11 goes back to the window. It runs without a mixer library to load: the window says once
+// that there is no sound and plays on.
 constexpr const char* kFullscreenDriver = R"SH(
 start_program --fullscreen --scale 2 --record session.txt
 wait_for_screen screen.png 32 24 960 720
@@ -252,14 +253,20 @@ TEST(Window, FullscreenAndF11KeepAWholeScaleCentredWithBlackBorders) {
     std::ofstream out(driver);
     out << kDriverRoutines << kFullscreenDriver;
   }
+  std::vector<std::string> without_mixer = sanitizer_env(run);
+  without_mixer.push_back("QUORVEX_MIXER_LIBRARY=libquorvex-no-such-mixer.so.0");
   const e2e::RunResult r = e2e::run_program(
       run,
       {"xvfb-run", "-a", "-n", first_display_number(), "-s", "-screen 0 1024x768x24", "bash",
        driver.string(), run.executable().string()},
-      120, sanitizer_env(run));
+      120, without_mixer);
   ASSERT_FALSE(r.timed_out) << r.out << r.err;
-  ASSERT_NE(r.out.find("program-status=0"), std::string::npos)
-      << r.out << r.err << e2e::read_file(run.work() / "window.err");
+  const std::string messages = e2e::read_file(run.work() / "window.err");
+  ASSERT_NE(r.out.find("program-status=0"), std::string::npos) << r.out << r.err << messages;
+  const std::string no_sound = "quorvex: no sound (cannot load libquorvex-no-such-mixer.so.0: ";
+  EXPECT_NE(messages.find(no_sound), std::string::npos) << messages;
+  EXPECT_EQ(messages.find(no_sound), messages.rfind(no_sound)) << "said more than once\n"
+                                                               << messages;
 
   // Fullscreen takes the largest whole scale (3); F11 goes back to the window at --scale 2.
   struct Expect {

@@ -110,7 +110,9 @@ class VirtualController : public ::testing::Test {
 TEST_F(VirtualController, ButtonsStickAndHotPlug) {
   host::Gamepads pads;
   std::string error;
-  ASSERT_TRUE(pads.start(error)) << error;
+  const host::SdlLibrary* sdl = host::load_sdl_library(error);
+  ASSERT_NE(sdl, nullptr) << error;
+  ASSERT_TRUE(pads.start(*sdl, error)) << error;
   EXPECT_EQ(pads.count(), 0u);
 
   SDL_VirtualJoystickDesc desc{};

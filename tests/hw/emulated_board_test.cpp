@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/emulated_test_board.h"
 
 namespace {
 
 using namespace hw;
+using namespace hw::reg;
 
 TEST(EmulatedClock, VirtualTimeMovesAtEveryReadingAndSleep) {
   EmulatedOptions o;
@@ -123,6 +127,78 @@ TEST(EmulatedBlitter, GeneralRasterOperations) {
   uint16_t out;
   std::memcpy(&out, mem + 4, 2);
   EXPECT_EQ(out, src ^ dst);
+}
+
+// The keyed copy against a pixel-by-pixel model: rows in order, each row's source read whole
+// before the row is written (as the plain copy's memmove does), and every pixel equal to the key
+// left as it was. Widths around the copy's block sizes, half-word starts, strides wider than the
+// rectangle, and sources and destinations overlapping in either direction.
+TEST(EmulatedBlitter, KeyedCopyMatchesAPixelModel) {
+  EmulatedBoard b;
+  constexpr uint32_t kBase = kUpperPhys + 0x10000;  // a window of 128 K pixels
+  auto* mem = reinterpret_cast<uint16_t*>(b.phys_to_host(kBase));
+  struct Case {
+    uint32_t w, h, src, dst, src_stride, dst_stride;  // positions and strides in pixels
+    uint16_t key;
+  };
+  std::vector<Case> cases = {
+      {1, 1, 0, 1000, 1, 1, 0xF81F},
+      {7, 2, 1, 1001, 7, 320, 0xF81F},
+      {8, 3, 0, 1000, 8, 9, 0x0000},
+      {9, 2, 3, 2003, 9, 11, 0xFFFF},
+      {31, 2, 1, 3000, 31, 40, 0x1234},
+      {32, 2, 2, 3001, 33, 32, 0x8000},
+      {33, 3, 5, 4000, 40, 33, 0x0001},
+      {320, 4, 0, 8000, 320, 320, 0xF81F},
+      {320, 240, 0, 0x8000, 320, 320, 0x7BEF},
+      // overlapping: the destination one pixel after, one before, a block after, a block and a
+      // pixel before, in place, and a row down (with and without a gap between rows) so that
+      // later rows read what earlier ones wrote
+      {100, 3, 500, 501, 120, 120, 0x0BAD},
+      {100, 3, 501, 500, 120, 120, 0x0BAD},
+      {100, 3, 500, 508, 120, 120, 0x0BAD},
+      {100, 3, 533, 500, 120, 120, 0x0BAD},
+      {100, 3, 500, 500, 120, 120, 0x0BAD},
+      {50, 6, 700, 760, 60, 60, 0x0BAD},
+      {40, 4, 100, 140, 40, 40, 0x0BAD},
+  };
+  std::mt19937 rng(17);
+  auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+  for (int i = 0; i < 300; ++i) {
+    Case c{1 + pick(90), 1 + pick(5), pick(400), pick(400), 0, 0, uint16_t(rng())};
+    c.src_stride = c.w + pick(20);
+    c.dst_stride = c.w + pick(20);
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    // Near misses of the key (one bit off, at either end of the word) beside key pixels.
+    const uint16_t near[] = {c.key, c.key, uint16_t(c.key ^ 1), uint16_t(c.key ^ 0x8000),
+                             uint16_t(c.key ^ 0x0100)};
+    const size_t used =
+        std::max(c.src + (c.h - 1) * c.src_stride, c.dst + (c.h - 1) * c.dst_stride) + c.w + 16;
+    for (size_t i = 0; i < used; ++i) mem[i] = pick(3) ? uint16_t(rng()) : near[pick(5)];
+    std::vector<uint16_t> want(mem, mem + used);
+    for (uint32_t y = 0; y < c.h; ++y) {
+      const uint16_t* s = &want[c.src + y * c.src_stride];
+      const std::vector<uint16_t> row(s, s + c.w);
+      for (uint32_t x = 0; x < c.w; ++x)
+        if (row[x] != c.key) want[c.dst + y * c.dst_stride + x] = row[x];
+    }
+    const uint32_t src = kBase + c.src * 2, dst = kBase + c.dst * 2;
+    b.blitter_write32(kBlitDstCtrl, (dst & 2) ? kHalfBit : 0);
+    b.blitter_write32(kBlitDstAddr, dst & ~3u);
+    b.blitter_write32(kBlitDstStride, c.dst_stride * 2);
+    b.blitter_write32(kBlitSrcCtrl, (src & 2) ? kHalfBit : 0);
+    b.blitter_write32(kBlitSrcAddr, src & ~3u);
+    b.blitter_write32(kBlitSrcStride, c.src_stride * 2);
+    b.blitter_write32(kBlitSize, c.h << 16 | c.w);
+    b.blitter_write32(kBlitOperation, uint32_t(c.key) << 16 | kOpCopyKeyed);
+    b.blitter_write32(kBlitStart, 1);
+    for (size_t i = 0; i < used; ++i)
+      ASSERT_EQ(mem[i], want[i]) << "pixel " << i << " of a " << c.w << "x" << c.h << " copy from "
+                                 << c.src << " to " << c.dst << " key " << c.key;
+  }
+  EXPECT_EQ(b.blit_faults(), 0u);
 }
 
 class SdFolderTest : public ::testing::Test {

@@ -3,12 +3,9 @@
 // Other subsystems print their own lines between the runtime's, so most tests check the
 // runtime's lines in order; one pins the whole output of a plain run, every subsystem's lines
 // included.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +19,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process_run.h"
 
 namespace {
 
@@ -130,10 +127,6 @@ class ProgramProcess : public ::testing::Test {
     std::vector<std::string> argv_text = {(folder_ / "quorvex").string(), "--headless", "--script",
                                           script_.string()};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
       if (std::strncmp(*e, "_=", 2) != 0) env_text.push_back(*e);
@@ -142,43 +135,12 @@ class ProgramProcess : public ::testing::Test {
     env_text.push_back("SDL_VIDEODRIVER=dummy");
     env_text.push_back("SDL_AUDIODRIVER=dummy");
     env_text.push_back("QUORVEX_SD=" + (root_ / "sd").string());
-    std::vector<char*> envp;
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
 
-    const fs::path out_path = root_ / "stdout.txt";
-    // The child starts in start_dir_; posix_spawn has no portable chdir action, so the parent
-    // moves there around the spawn.
-    const fs::path saved = fs::current_path();
-    fs::current_path(start_dir_);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const fs::path err_path = root_ / "stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    fs::current_path(saved);
+    const testsupport::ProcessRun run = testsupport::run_process(argv_text, start_dir_, env_text);
     RunResult result;
-    if (rc != 0) {
-      ADD_FAILURE() << "spawn failed: " << std::strerror(rc);
-      return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out_path);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.lines = lines_of(text.str());
-    std::ifstream err(err_path);
-    std::stringstream err_text;
-    err_text << err.rdbuf();
-    result.errors = err_text.str();
+    result.status = run.status;
+    result.lines = lines_of(run.out);
+    result.errors = run.err;
     return result;
   }
 

@@ -330,36 +330,130 @@ void record_notice(const char* reason) {
   ++g_notices;
 }
 
-// No audio device: the engine runs on silently. Sounds do not load, plays give -1, music says
-// why it did not load, and a front-end hears the mixer's reason once.
-TEST(SoundWithoutADevice, EverythingRunsOnSilently) {
+// No audio device, or no mixer library to open one with: the engine runs on silently. Sounds do
+// not load, plays give -1, music says why it did not load, and a front-end hears the reason
+// once: at the engine start, or, when the opening is deferred, at the first command that needs
+// the mixer (commands that find nothing playing do not open it).
+struct SilentCase {
+  const char* name;
+  const char* variable;
+  const char* value;
+  bool deferred;
+  const char* reason_part;  // in the notice's reason
+};
+
+class SoundWithoutADevice : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(SoundWithoutADevice, EverythingRunsOnSilently) {
+  const SilentCase& c = GetParam();
   files_test::WorkFolder work;
-  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ScopedEnv missing(c.variable, c.value);
   write_file("short.wav", wav_bytes(Square{}));
+  g_notice.clear();
+  g_notices = 0;
   set_sound_unavailable_notice(record_notice);
+  set_sound_open_deferred(c.deferred);
   ::testing::internal::CaptureStdout();
   sound_start();
-  set_sound_unavailable_notice(nullptr);
+  set_sound_open_deferred(false);
   ASSERT_NE(sound_objects().device, nullptr);
   EXPECT_FALSE(sound_objects().device->is_open());
-  EXPECT_EQ(g_notices, 1);
-  EXPECT_FALSE(g_notice.empty());
+  EXPECT_EQ(g_notices, c.deferred ? 0 : 1);
 
-  SOUNDLOAD("short.wav", 0, 0);
-  EXPECT_TRUE(sound_objects().slots->slots[0].empty());
-  EXPECT_EQ(SOUNDPLAY(0, 0, 1), -1);
   EXPECT_EQ(SOUNDBUSY(0), 0);
   SOUNDSTOPALL();
   MUSICLEVEL(0.5);
+  MUSICSTOP();
+  EXPECT_EQ(g_notices, c.deferred ? 0 : 1) << "nothing to stop or ask about: the mixer stays shut";
+  SOUNDLOAD("short.wav", 0, 0);
+  EXPECT_EQ(g_notices, 1);
+  EXPECT_NE(g_notice.find(c.reason_part), std::string::npos) << g_notice;
+  EXPECT_TRUE(sound_objects().slots->slots[0].empty());
+  EXPECT_EQ(SOUNDPLAY(0, 0, 1), -1);
   PLAYMUSIC("short.wav");
   MUSICSTOP();
+  set_sound_unavailable_notice(nullptr);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("PLAYMUSIC:\n", 0), 0u) << out;
+  EXPECT_EQ(out, "PLAYMUSIC:\nAudio device hasn't been opened\n");
   EXPECT_EQ(sound_objects().music, nullptr);
   sound_shutdown();
   EXPECT_EQ(sound_objects().device, nullptr);
-  EXPECT_EQ(g_notices, 1);
+  EXPECT_EQ(g_notices, 1) << "a device that failed is not tried again";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundWithoutADevice,
+    ::testing::Values(
+        SilentCase{"NoAudioDriver", "SDL_AUDIODRIVER", "no-such-driver", false, "no-such-driver"},
+        SilentCase{"NoMixerLibrary", "QUORVEX_MIXER_LIBRARY", "libquorvex-no-such-mixer.so.0",
+                   false, "libquorvex-no-such-mixer.so.0"},
+        SilentCase{"NoMixerLibraryOpenedOnFirstUse", "QUORVEX_MIXER_LIBRARY",
+                   "libquorvex-no-such-mixer.so.0", true, "libquorvex-no-such-mixer.so.0"}),
+    [](const ::testing::TestParamInfo<SilentCase>& p) { return std::string(p.param.name); });
+
+// A deferred device opens at the first command that needs the mixer, with the same settings
+// and volumes as one opened at the start, and the command works as it would have.
+struct FirstUseCase {
+  const char* name;
+  bool load_first;  // SOUNDLOAD opens it, else PLAYMUSIC
+};
+
+class SoundOpenedOnFirstUse : public ::testing::TestWithParam<FirstUseCase> {};
+
+TEST_P(SoundOpenedOnFirstUse, OpensWithItsSettingsAndTheCommandWorks) {
+  files_test::WorkFolder work;
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  write_file("short.wav", wav_bytes(Square{}));
+  set_sound_open_deferred(true);
+  sound_start();
+  set_sound_open_deferred(false);
+  ASSERT_NE(sound_objects().device, nullptr);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_FALSE(sound_objects().device->is_open());
+  EXPECT_EQ(SOUNDPLAY(3, 0, 1), -1);
+  EXPECT_EQ(SOUNDBUSY(3 * 256), 0);
+  SOUNDSTOPALL();
+  MUSICSTOP();
+  MUSICLEVEL(0.25);
+  EXPECT_FALSE(sound_objects().device->is_open());
+  EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer was opened";
+
+  if (GetParam().load_first) {
+    SOUNDLOAD("short.wav", 3, 0);
+    ASSERT_TRUE(sound_objects().device->is_open()) << SDL_GetError();
+    EXPECT_FALSE(sound_objects().slots->slots[3].empty());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  } else {
+    ::testing::internal::CaptureStdout();
+    PLAYMUSIC("short.wav");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(sound_objects().device->is_open()) << SDL_GetError();
+    EXPECT_NE(sound_objects().music, nullptr);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+  }
+  ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+  EXPECT_EQ(frequency, 44100);
+  EXPECT_EQ(format, AUDIO_S16LSB);
+  EXPECT_EQ(channels, 2);
+  for (int channel = 0; channel < kMixingChannels; ++channel) {
+    EXPECT_EQ(Mix_Volume(channel, -1), 128) << channel;
+  }
+  if (GetParam().load_first) {
+    EXPECT_EQ(SOUNDPLAY(3, 0, 1), 3 * 256);
+  }
+  sound_free_music();
+  sound_shutdown();
+  EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the mixer is still open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SoundOpenedOnFirstUse,
+                         ::testing::Values(FirstUseCase{"SoundLoad", true},
+                                           FirstUseCase{"PlayMusic", false}),
+                         [](const ::testing::TestParamInfo<FirstUseCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // Commands before the engine start (or after the shutdown) find no slots and do nothing.
 TEST(SoundBeforeTheStart, CommandsDoNothing) {

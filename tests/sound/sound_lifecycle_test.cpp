@@ -88,10 +88,12 @@ TEST_F(SoundLifecycle, EndWithMusicPlayingShutsDownInOrder) {
         setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
         hw::install_board(std::make_unique<hw::EmulatedBoard>());
         start_like_the_program();
-        mixed_bytes() = 0;
         Mix_SetPostMix(count_mixed, nullptr);
         for (int slot = 0; slot < 128; slot += 9) SOUNDLOAD(path("boom.wav").c_str(), slot, 0);
         PLAYMUSIC(path("tune.wav").c_str());
+        // Counted from the music's start: on a busy machine (or under the sanitizers) the loads
+        // above can take longer than the whole tune, and silence must not count.
+        mixed_bytes() = 0;
         if (sound_objects().music == nullptr) std::abort();
         SOUNDPLAY(18, 0, 0);  // silent, so the music alone is heard
         if (!wait_until([] { return mixed_frames() >= 4 * 1600; })) std::abort();

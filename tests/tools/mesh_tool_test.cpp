@@ -17,7 +17,7 @@
 
 #include "mesh/mesh.h"
 #include "render/render.h"
-#include "tool_run.h"
+#include "support/tool_run.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "files/files.h"
 #include "files/files_test_support.h"
-#include "tool_run.h"
+#include "support/tool_run.h"
 
 namespace {
 
