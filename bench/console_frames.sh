@@ -26,7 +26,9 @@ cp -r "$bin" "$work/bin"
 hold=20
 extra=60
 budget=3333333
-counter_options="wait=14renderer_clockE,device=13EmulatedBoard,device=_ZN4host"
+# The board: EmulatedBoard's members, the blitter's row loops in hw's anonymous namespace (the only
+# other code there makes the save folder, never per frame) and the host front-end.
+counter_options="wait=14renderer_clockE,device=13EmulatedBoard,device=_ZN2hw12_GLOBAL__N_1,device=_ZN4host"
 
 source "$here/screens.sh"
 screens=${SCREENS:-title menu story game_message object_window exit_dialog help_page ending}

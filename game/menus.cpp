@@ -23,11 +23,20 @@ void draw_main_menu() {
 
 // One frame per pass: a touch on a choice takes it at once, B takes the highlighted one,
 // START leaves with the flags cleared (the main program then acts on the highlighted choice).
+// Only the highlight changes while the menu shows: the finished frame is kept and placed again
+// until the choice moves, instead of plotting the captions' pixels every frame.
 void main_menu() {
+  Number drawn_choice = -1;
   while (true) {
     POINTERREAD(pointer_x, pointer_y, pointer_b1, pointer_b2);
     update_key_events();
-    draw_main_menu();
+    if (menu_choice != drawn_choice) {
+      draw_main_menu();
+      CAPTURESPRITE(dialog_capture_slot, 0, 0, 320, 240);
+      drawn_choice = menu_choice;
+    } else {
+      PLACESPRITE(dialog_capture_slot, 0, 0);
+    }
     PRESENTFRAME();
     if (pointer_b1 == 1) {
       if (point_in_box(pointer_x, pointer_y, 56, 132, 66, 29) == 1) {
