@@ -95,22 +95,12 @@ void stretch_rows(benchmark::State& state, int slot, int x, int y, int w, int h)
   for (auto _ : state) stretch_surface(r.sprite_surfaces[slot], x, y, x + w, y + h);
   set_pixels(state, int64_t(w) * h);
 }
-void BM_StretchSpriteKeyed(benchmark::State& state) {
-  stretch_rows(state, kKeyedSprite, 50, 50, kStretched, kStretched);
-}
-void BM_StretchSpriteOpaque(benchmark::State& state) {
-  stretch_rows(state, kOpaqueSprite, 50, 50, kStretched, kStretched);
-}
-void BM_StretchFrameKeyed(benchmark::State& state) {
-  stretch_rows(state, kKeyedHalf, 0, 0, kScreenW, kScreenH);
-}
-void BM_StretchFrameOpaque(benchmark::State& state) {
-  stretch_rows(state, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
-}
-BENCHMARK(BM_StretchSpriteKeyed);
-BENCHMARK(BM_StretchSpriteOpaque);
-BENCHMARK(BM_StretchFrameKeyed);
-BENCHMARK(BM_StretchFrameOpaque);
+// A keyed and a plain scale of the same sprite and of the same half-size frame, so each row
+// compares like with like.
+BENCHMARK_CAPTURE(stretch_rows, SpriteKeyed, kKeyedSprite, 50, 50, kStretched, kStretched);
+BENCHMARK_CAPTURE(stretch_rows, SpriteOpaque, kOpaqueSprite, 50, 50, kStretched, kStretched);
+BENCHMARK_CAPTURE(stretch_rows, FrameKeyed, kKeyedHalf, 0, 0, kScreenW, kScreenH);
+BENCHMARK_CAPTURE(stretch_rows, FrameOpaque, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
 
 void BM_FillRect(benchmark::State& state) {
   bench_renderer();
@@ -175,22 +165,12 @@ void sdl_scaled_rows(benchmark::State& state, int slot, int x, int y, int w, int
   }
   set_pixels(state, int64_t(w) * h);
 }
-void BM_SdlScaledSpriteKeyed(benchmark::State& state) {
-  sdl_scaled_rows(state, kKeyedSprite, 50, 50, kStretched, kStretched);
-}
-void BM_SdlScaledSpriteOpaque(benchmark::State& state) {
-  sdl_scaled_rows(state, kOpaqueSprite, 50, 50, kStretched, kStretched);
-}
-void BM_SdlScaledFrameKeyed(benchmark::State& state) {
-  sdl_scaled_rows(state, kKeyedHalf, 0, 0, kScreenW, kScreenH);
-}
-void BM_SdlScaledFrameOpaque(benchmark::State& state) {
-  sdl_scaled_rows(state, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
-}
-BENCHMARK(BM_SdlScaledSpriteKeyed);
-BENCHMARK(BM_SdlScaledSpriteOpaque);
-BENCHMARK(BM_SdlScaledFrameKeyed);
-BENCHMARK(BM_SdlScaledFrameOpaque);
+// A keyed and a plain scale of the same sprite and of the same half-size frame, so each row
+// compares like with like.
+BENCHMARK_CAPTURE(sdl_scaled_rows, SpriteKeyed, kKeyedSprite, 50, 50, kStretched, kStretched);
+BENCHMARK_CAPTURE(sdl_scaled_rows, SpriteOpaque, kOpaqueSprite, 50, 50, kStretched, kStretched);
+BENCHMARK_CAPTURE(sdl_scaled_rows, FrameKeyed, kKeyedHalf, 0, 0, kScreenW, kScreenH);
+BENCHMARK_CAPTURE(sdl_scaled_rows, FrameOpaque, kOpaqueHalf, 0, 0, kScreenW, kScreenH);
 
 void BM_SdlFillRect(benchmark::State& state) {
   SdlSurfaces s;
