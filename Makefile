@@ -12,6 +12,10 @@ CMAKE_ARGS ?=
 WERROR     ?= OFF
 PREFIX     ?= /usr/local
 ARGS       ?=
+# ccache, where present, keeps rebuilds cheap, also from another checkout of the tree (CI's fresh
+# clone, a second work tree).
+export CCACHE_BASEDIR ?= $(CURDIR)
+LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all build test asan bench fuzz run game tour install deb deps clean format \
   arm-deps arm-build arm-test arm-console
@@ -22,7 +26,7 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_WERROR=$(WERROR) $(LAUNCHER) $(CMAKE_ARGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,13 +36,13 @@ test: build
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUORVEX_SANITIZE=ON -DQUORVEX_WERROR=$(WERROR) \
-	  -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+	  -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER) $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_BENCH=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_BENCH=ON $(LAUNCHER) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
@@ -47,12 +51,8 @@ bench: deps
 	@bash bench/startup.sh $(BUILD)
 
 # 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
-# ccache, where present, keeps rebuilds of the cross build cheap, also from another checkout.
-export CCACHE_BASEDIR ?= $(CURDIR)
 ARM_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/armel-toolchain.cmake \
-  -DQUORVEX_ARM_SYSROOT=$(ARM_SYSROOT) -DQUORVEX_WERROR=$(WERROR) \
-  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) \
-  $(CMAKE_ARGS)
+  -DQUORVEX_ARM_SYSROOT=$(ARM_SYSROOT) -DQUORVEX_WERROR=$(WERROR) $(LAUNCHER) $(CMAKE_ARGS)
 
 arm-deps:
 	@bash scripts/install-deps --arm $(ARM_SYSROOT)
