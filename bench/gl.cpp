@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gl/gl.h"
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 
 #if QUORVEX_HAVE_OSMESA
 #include "mesa/mesa_reference.h"

@@ -1,30 +1,23 @@
-# The include check of the layer stack: every #include "dir/file.h" in a layer's files must name
-# a header of that layer or of a layer below it. Run as
+# The include check of the layer stack: every #include "..." in a layer's files must name a
+# header of that layer or of a layer below it. Run as
 #   cmake -DTABLE=<build>/quorvex_layers.cmake -P cmake/check_layers.cmake
-# Prints each back-edge and fails when there is one. Folders that are no layer (game/, host/,
-# tools/, …) sit above the stack, so an include of them from a layer is a back-edge as well.
+# Prints each back-edge and fails when there is one. An include is found as the compiler finds
+# it: beside the including file first (so "engine.h" or "../engine.h" count as much as
+# "runtime/engine.h"), then from the source folder; one found in neither is no header of this
+# tree (the system's, or one the build generates). A header belongs to the layer whose folder
+# holds it; a subfolder is a folder of its own. Folders that are no layer (game/, host/, tools/,
+# ...) sit above the stack, so an include of them from a layer is a back-edge as well.
 cmake_minimum_required(VERSION 3.25)
 if(NOT TABLE)
   message(FATAL_ERROR "usage: cmake -DTABLE=quorvex_layers.cmake -P check_layers.cmake")
 endif()
 include(${TABLE})
 
-# Which layer a path (relative to the source folder, without extension) belongs to: a named file
-# first, then its folder. Empty when it belongs to no layer; "-" for excluded files.
-function(layer_of stem out)
+# The layer a file (a path relative to the source folder) belongs to; empty for none.
+function(layer_of rel out)
+  get_filename_component(folder ${rel} DIRECTORY)
   foreach(name ${QUORVEX_LAYERS})
-    if(stem IN_LIST QUORVEX_LAYER_${name}_EXCLUDE)
-      set(${out} "-" PARENT_SCOPE)
-      return()
-    endif()
-    if(stem IN_LIST QUORVEX_LAYER_${name}_FILES)
-      set(${out} ${name} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  get_filename_component(folder ${stem} DIRECTORY)
-  foreach(name ${QUORVEX_LAYERS})
-    if(folder IN_LIST QUORVEX_LAYER_${name}_FOLDERS)
+    if(folder STREQUAL QUORVEX_LAYER_${name}_FOLDER)
       set(${out} ${name} PARENT_SCOPE)
       return()
     endif()
@@ -32,44 +25,41 @@ function(layer_of stem out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# The file an include names, relative to the source folder; empty when it is none of this tree.
+function(resolve_include includer_dir header out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(base ${includer_dir} ${QUORVEX_SOURCE_DIR})
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${base} NORMALIZE OUTPUT_VARIABLE path)
+    if(EXISTS ${path} AND NOT IS_DIRECTORY ${path})
+      cmake_path(IS_PREFIX QUORVEX_SOURCE_DIR ${path} NORMALIZE inside)
+      if(inside)
+        file(RELATIVE_PATH rel ${QUORVEX_SOURCE_DIR} ${path})
+        set(${out} ${rel} PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 set(failures 0)
 set(checked 0)
 foreach(name ${QUORVEX_LAYERS})
-  set(files)
-  foreach(dir ${QUORVEX_LAYER_${name}_FOLDERS})
-    file(GLOB found ${QUORVEX_SOURCE_DIR}/${dir}/*.cpp ${QUORVEX_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND files ${found})
-  endforeach()
-  foreach(stem ${QUORVEX_LAYER_${name}_FILES})
-    file(GLOB found ${QUORVEX_SOURCE_DIR}/${stem}.cpp ${QUORVEX_SOURCE_DIR}/${stem}.h)
-    list(APPEND files ${found})
-  endforeach()
-  list(REMOVE_DUPLICATES files)
+  set(folder ${QUORVEX_SOURCE_DIR}/${QUORVEX_LAYER_${name}_FOLDER})
+  file(GLOB files ${folder}/*.cpp ${folder}/*.h)
   set(allowed ${name} ${QUORVEX_LAYER_${name}_CLOSURE})
   foreach(path ${files})
     file(RELATIVE_PATH rel ${QUORVEX_SOURCE_DIR} ${path})
-    string(REGEX REPLACE "\\.(cpp|h)$" "" rel_stem ${rel})
-    layer_of(${rel_stem} owner)
-    if(NOT owner STREQUAL name)
-      continue()  # a file of the folder that another layer names, or excluded
-    endif()
     math(EXPR checked "${checked} + 1")
     file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" header "${line}")
-      if(NOT header MATCHES "/")
-        continue()  # a header beside the file: same folder, same layer
-      endif()
-      string(REGEX REPLACE "\\.[a-z]+$" "" header_stem ${header})
-      layer_of(${header_stem} target)
-      if(target STREQUAL "-")
+      resolve_include(${folder} ${header} found)
+      if(found STREQUAL "")
         continue()
       endif()
+      layer_of(${found} target)
       if(target STREQUAL "")
-        get_filename_component(top ${header} DIRECTORY)
-        if(NOT EXISTS ${QUORVEX_SOURCE_DIR}/${top})
-          continue()  # not a header of this source tree
-        endif()
+        get_filename_component(top ${found} DIRECTORY)
         set(target "${top}/ (above the engine)")
       endif()
       if(NOT target IN_LIST allowed)

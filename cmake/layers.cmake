@@ -1,12 +1,11 @@
-# The engine as a stack of libraries. Each layer is one static library made of one folder (or of
-# named files of a folder, where a folder holds two layers), and may link only layers declared
-# before it: a link back-edge is refused here at configure time, an include back-edge by the
-# test `layers` (cmake/check_layers.cmake), which reads the table this file writes.
+# The engine as a stack of libraries. Each layer is one static library made of one folder (a
+# subfolder is a folder of its own: runtime/core/ is not part of runtime/), and may link only
+# layers declared before it: a link back-edge is refused here at configure time, an include
+# back-edge by the test `layers` (cmake/check_layers.cmake), which reads the table this file
+# writes.
 #
 #   quorvex_layer(NAME
-#                 FOLDERS dir...        every .cpp of these folders (and their headers)
-#                 FILES dir/stem...     these .cpp/.h pairs only; they win over FOLDERS
-#                 EXCLUDE dir/stem...   files of FOLDERS that belong to no layer
+#                 FOLDER dir            every .cpp of this folder (and its headers)
 #                 DEPENDS layer...      lower layers this one uses
 #                 LIBS target...        outside libraries, linked privately
 #                 PUBLIC_LIBS target... outside libraries its headers need)
@@ -14,7 +13,10 @@
 set_property(GLOBAL PROPERTY QUORVEX_LAYERS "")
 
 function(quorvex_layer name)
-  cmake_parse_arguments(L "" "" "FOLDERS;FILES;EXCLUDE;DEPENDS;LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "FOLDER" "DEPENDS;LIBS;PUBLIC_LIBS" ${ARGN})
+  if(NOT L_FOLDER OR L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorvex_layer(${name}): one FOLDER and only the documented arguments")
+  endif()
   get_property(layers GLOBAL PROPERTY QUORVEX_LAYERS)
   set(target quorvex_${name})
   set(closure)
@@ -27,23 +29,7 @@ function(quorvex_layer name)
   endforeach()
   list(REMOVE_DUPLICATES closure)
 
-  set(sources)
-  foreach(dir ${L_FOLDERS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  # Files named by another layer or excluded are not part of a whole folder.
-  get_property(claimed GLOBAL PROPERTY QUORVEX_LAYER_CLAIMED_FILES)
-  foreach(stem ${claimed} ${L_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${stem}.cpp)
-  endforeach()
-  foreach(stem ${L_FILES})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${stem}.cpp)
-      list(APPEND sources ${CMAKE_SOURCE_DIR}/${stem}.cpp)
-    endif()
-  endforeach()
-  set_property(GLOBAL APPEND PROPERTY QUORVEX_LAYER_CLAIMED_FILES ${L_FILES} ${L_EXCLUDE})
-
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   set(deps_targets)
   foreach(dep ${L_DEPENDS})
     list(APPEND deps_targets quorvex_${dep})
@@ -63,9 +49,7 @@ function(quorvex_layer name)
   set_property(GLOBAL APPEND PROPERTY QUORVEX_LAYERS ${name})
   set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_CLOSURE ${closure})
   set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_DEPENDS ${deps_targets})
-  set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_FOLDERS ${L_FOLDERS})
-  set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_FILES ${L_FILES})
-  set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_EXCLUDE ${L_EXCLUDE})
+  set_property(GLOBAL PROPERTY QUORVEX_LAYER_${name}_FOLDER ${L_FOLDER})
 endfunction()
 
 # After every target_link_libraries call: a layer links no layer outside its declared ones
@@ -92,7 +76,7 @@ function(quorvex_layers_finish)
         message(FATAL_ERROR "${target} links ${lib}, which is not a layer below it")
       endif()
     endforeach()
-    foreach(key CLOSURE FOLDERS FILES EXCLUDE)
+    foreach(key CLOSURE FOLDER)
       get_property(value GLOBAL PROPERTY QUORVEX_LAYER_${name}_${key})
       string(APPEND table "set(QUORVEX_LAYER_${name}_${key} \"${value}\")\n")
     endforeach()

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "files/files.h"
-#include "runtime/error.h"
+#include "runtime/core/error.h"
 
 namespace {
 

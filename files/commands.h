@@ -6,8 +6,8 @@
 // and an incomplete write are runtime error 3. Read commands store into the caller's variable.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // mode != 0 opens for reading, mode == 0 creates or truncates for writing. 1.0 when open.
 Number CHANNELOPEN(Number channel, TextArg name, Number mode);

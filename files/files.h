@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "files/commands.h"
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // ---------------------------------------------------------------------------------------------
 // Case-insensitive opening and the open-file record

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 // ---------------------------------------------------------------------------------------------
 // Tables

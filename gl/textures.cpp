@@ -4,7 +4,7 @@
 
 #include "gl/gl.h"
 #include "gl/state.h"
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 
 namespace gl {
 

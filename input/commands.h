@@ -4,8 +4,8 @@
 // device read left it; the key and pointer commands read the device themselves.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // --- pointer ---
 // Reads one touch sample, clamps the stored position to the screen in place and reports it;

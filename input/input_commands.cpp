@@ -7,7 +7,7 @@
 #include "hw/board.h"
 #include "input/gp2x_input.h"
 #include "render/render.h"
-#include "runtime/program_end.h"
+#include "runtime/core/program_end.h"
 
 namespace {
 

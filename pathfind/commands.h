@@ -3,8 +3,8 @@
 // blocks the cell, and the others cost between 1 and 2 to enter, scaled to the map's largest.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_array.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_array.h"
 
 // Finds a route from (start_x, start_y) to (goal_x, goal_y) over the four straight neighbours.
 // weight 0 orders the search by route cost alone, 0.5 is classic A*, 1 follows the distance

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "runtime/error.h"
+#include "runtime/core/error.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/number.h"
-#include "runtime/rt_array.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_array.h"
 
 // A diagonal step costs this times the cell cost: the float next to the square root of 2 with the
 // bits 0x3FB504F4, one step above the nearest one.

@@ -7,8 +7,8 @@
 // a command do nothing.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // Frame presentation.
 void PRESENTFRAME();

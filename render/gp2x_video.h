@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 
 namespace gl {
 struct Context;

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "render/render.h"
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 // The slot that holds the screen underneath the current target.
 constexpr int32_t kOffscreenSaveSlot = 65503;

@@ -13,8 +13,8 @@
 
 #include "render/gp2x_video.h"
 #include "render/slot_table.h"
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // ---------------------------------------------------------------------------------------------
 // Fixed numbers of the renderer.
@@ -246,6 +246,6 @@ void make_builtin_font(RgbaImage& image);
 // The current font number (0..31).
 int32_t current_font();
 
-// The drawing commands; the offscreen targets and polygons' internals.
+// The drawing commands. The offscreen targets' and polygons' internals are render/offscreen.h,
+// which builds on this header.
 #include "render/commands.h"
-#include "render/offscreen.h"

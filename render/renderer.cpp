@@ -6,6 +6,7 @@
 
 #include "gl/gl.h"
 #include "hw/board.h"
+#include "render/offscreen.h"
 #include "render/render.h"
 
 namespace {

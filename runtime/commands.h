@@ -4,9 +4,9 @@
 // in degrees throughout.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_array.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_array.h"
+#include "runtime/core/rt_string.h"
 
 // An integer from 0 to n inclusive (n by the unsigned rule; n at or above 4294967295 gives the
 // full 32-bit range). Each draw runs one full generation step and takes its first word.

@@ -16,9 +16,9 @@
 #include "mesh/mesh.h"
 #include "net/net.h"
 #include "render/render.h"
-#include "runtime/program_end.h"
+#include "runtime/core/program_end.h"
+#include "runtime/core/rt_string.h"
 #include "runtime/random.h"
-#include "runtime/rt_string.h"
 #include "sound/sound.h"
 
 namespace {

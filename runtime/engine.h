@@ -1,14 +1,14 @@
 // The engine's spine: start values, the engine start that makes every subsystem's process-wide
 // object in its order, the END path and shutdown, and the error record. It sits on top of every
-// subsystem; nothing below it includes this header (they raise errors through runtime/error.h
-// and ask for the END path through runtime/program_end.h).
+// subsystem; nothing below it includes this header (they raise errors through runtime/core/error.h
+// and ask for the END path through runtime/core/program_end.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "runtime/error.h"
-#include "runtime/number.h"
+#include "runtime/core/error.h"
+#include "runtime/core/number.h"
 
 class RtString;
 

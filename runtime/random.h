@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 struct IsaacState {
   uint32_t r[256] = {};  // results of the last generation step

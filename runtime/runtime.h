@@ -3,7 +3,7 @@
 #pragma once
 
 #include "runtime/commands.h"
-#include "runtime/error.h"
-#include "runtime/number.h"
-#include "runtime/rt_array.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/error.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_array.h"
+#include "runtime/core/rt_string.h"

@@ -7,8 +7,8 @@
 // number counts as 0.
 #pragma once
 
-#include "runtime/number.h"
-#include "runtime/rt_string.h"
+#include "runtime/core/number.h"
+#include "runtime/core/rt_string.h"
 
 // Loads the sound file `name` into `slot`, found as every media file is (loose beside the
 // program in any letter case, else out of the media archive). The slot's old sound goes first;

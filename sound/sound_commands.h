@@ -2,7 +2,7 @@
 // can be checked on its own.
 #pragma once
 
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 #include "sound/commands.h"
 
 // The arithmetic behind the commands, without the mixer.

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 const fs::path kSource = QUORVEX_SOURCE_DIR;
 
 // Headers a public command header may include besides other command headers: the value types.
-const std::set<std::string> kValueTypes = {"runtime/number.h", "runtime/rt_string.h",
-                                           "runtime/rt_array.h", "runtime/error.h"};
+const std::set<std::string> kValueTypes = {"runtime/core/number.h", "runtime/core/rt_string.h",
+                                           "runtime/core/rt_array.h", "runtime/core/error.h"};
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

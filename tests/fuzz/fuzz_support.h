@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/error.h"
+#include "runtime/core/error.h"
 
 namespace fuzz {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gl/gl.h"
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 
 namespace gl_test {
 

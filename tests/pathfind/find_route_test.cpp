@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pathfind/commands.h"
-#include "runtime/error.h"
+#include "runtime/core/error.h"
 
 namespace {
 

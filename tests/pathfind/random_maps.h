@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 namespace route_maps {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "hw/board.h"
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 #include "support/null_board.h"
 
 namespace {

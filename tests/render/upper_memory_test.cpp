@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 #include "support/emulated_test_board.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The upper-memory block allocator: one 32-bit entry per 1 KB block, 0 for a free block or a
 // block inside an allocation, n for the first block of an allocation of n blocks.
-#include "render/upper_memory.h"
+#include "render/memory/upper_memory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Number conversions: the signed and unsigned integer rules used at every command boundary, the
 // ten-significant-digit text form, text to Number, and the 8-byte file image.
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 #include <cstdio>
 #include <cstdlib>

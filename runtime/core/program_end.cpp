@@ -1,4 +1,4 @@
-#include "runtime/program_end.h"
+#include "runtime/core/program_end.h"
 
 #include <cstdlib>
 

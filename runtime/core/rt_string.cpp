@@ -1,5 +1,5 @@
 // RtString memory policy and operators, and the language's text commands.
-#include "runtime/rt_string.h"
+#include "runtime/core/rt_string.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/error.h"
-#include "runtime/rt_array.h"
+#include "runtime/core/error.h"
+#include "runtime/core/rt_array.h"
 
 namespace rt_detail {
 char shared_empty_text[1] = {0};

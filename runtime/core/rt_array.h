@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "runtime/error.h"
-#include "runtime/number.h"
+#include "runtime/core/error.h"
+#include "runtime/core/number.h"
 
 namespace rt_detail {
 

@@ -1,6 +1,7 @@
 // Ending the program the ordinary way (the END path) from below the engine start: the escape
 // buttons are read in input/, yet the shutdown that must follow knows every subsystem. A leaf
-// header like runtime/error.h, so a subsystem asks for the END path without reaching the engine.
+// header like runtime/core/error.h, so a subsystem asks for the END path without reaching the
+// engine.
 #pragma once
 
 // What ends the program: shut down, return to the console menu, exit with status 0. Installed

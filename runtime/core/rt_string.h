@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/number.h"
+#include "runtime/core/number.h"
 
 template <typename T>
 class RtArray;

@@ -1,5 +1,5 @@
 // The cold half of the array accessor: the text of a failed bounds check.
-#include "runtime/rt_array.h"
+#include "runtime/core/rt_array.h"
 
 #include <string>
 
