@@ -2,6 +2,7 @@
 # `make tour` shows what the engine offers a program of one's own.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+BENCH_BUILD ?= build-bench
 ARM_BUILD  ?= build-arm
 ARM_CONSOLE_BUILD ?= build-arm-gp2x
 ARM_SYSROOT ?= $(abspath $(ARM_BUILD))/sysroot
@@ -17,16 +18,25 @@ ARGS       ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all build test asan bench fuzz run game tour install deb deps clean format \
-  arm-deps arm-build arm-test arm-console
+.PHONY: all build test asan bench fuzz run game tour install deb deps clean distclean format \
+  arm-deps arm-build arm-test arm-console FORCE
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_WERROR=$(WERROR) $(LAUNCHER) $(CMAKE_ARGS)
+# The options the build folder is configured with, in a file rewritten only when they change: a
+# change (`make test WERROR=ON` on an existing build folder) configures the folder again, and
+# an unchanged set leaves it alone.
+CONFIG_OPTIONS = -DQUORVEX_WERROR=$(WERROR) $(CMAKE_ARGS)
+$(BUILD)/make-options: FORCE
+	@mkdir -p $(BUILD)
+	@echo '$(CONFIG_OPTIONS)' | cmp -s - $@ || echo '$(CONFIG_OPTIONS)' > $@
+
+$(BUILD)/build.ninja: $(BUILD)/make-options | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CONFIG_OPTIONS) $(LAUNCHER)
+	@touch $@
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,14 +51,16 @@ asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks in a build folder of their own, so the shared one never builds them.
 bench: deps
-	cmake -S . -B $(BUILD) -G Ninja -DQUORVEX_BENCH=ON $(LAUNCHER) $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DQUORVEX_BENCH=ON -DQUORVEX_TESTS=OFF \
+	  -DQUORVEX_WERROR=$(WERROR) $(LAUNCHER) $(CMAKE_ARGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/game_frames.sh (instructions per frame of each game screen)"
-	@bash bench/game_frames.sh $(BUILD)
+	@bash bench/game_frames.sh $(BENCH_BUILD)
 	@echo "== bench/startup.sh (start-up of the headless program, whole processes)"
-	@bash bench/startup.sh $(BUILD)
+	@bash bench/startup.sh $(BENCH_BUILD)
 
 # 32-bit soft-float ARM (Debian armel), the console's processor; tests run under qemu-arm.
 ARM_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/armel-toolchain.cmake \
@@ -110,8 +122,18 @@ tour: deps $(BUILD)/build.ninja
 	@RUN_PROGRAM=tour RUN_DEMO=examples/tour/demo.txt RUN_DEMO_DIR=tour-demo \
 	  bash scripts/run-game $(BUILD) $(ARGS)
 
+# Every build folder, but not the downloaded ARM sysroot (build-arm/sysroot by default), which
+# takes long to fetch and changes only with scripts/arm-sysroot: `make distclean` removes it too.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(ARM_CONSOLE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(ARM_CONSOLE_BUILD)
+	@if [ -d $(ARM_BUILD) ]; then \
+	  find $(abspath $(ARM_BUILD)) -mindepth 1 -maxdepth 1 ! -path '$(ARM_SYSROOT)' -exec rm -rf {} +; \
+	fi
+
+distclean: clean
+	rm -rf $(ARM_BUILD) $(ARM_SYSROOT)
+
+FORCE:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
