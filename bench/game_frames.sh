@@ -3,19 +3,17 @@
 # against the console's frame budget: 3.33 M cycles at 60 frames a second on its 200 MHz
 # processor (x86 instructions are a proxy that flatters the console, which has no FPU).
 #
-# Each screen is reached by the head of the demo script (up to the line before its screenshot)
-# and then held: two runs that hold it for H and H + N sixtieths differ by N frames of that
-# screen, whatever start-up costs. The frame clock's wait for the next sixtieth is left out:
-# on the console that is idle time, and on the virtual clock its length only says how much
+# Each screen is reached by a script from bench/screens.sh (the ARM bench's screens, under the
+# same names) and then held: two runs that hold it for H and H + N sixtieths differ by N frames
+# of that screen, whatever start-up costs. The frame clock's wait for the next sixtieth is left
+# out: on the console that is idle time, and on the virtual clock its length only says how much
 # time was left over.
 # Usage: bench/game_frames.sh [build-dir]   (needs valgrind; takes a few minutes)
-# SCREENS="title ending_credits ..." measures only those of the screens below.
+# SCREENS="title ending ..." measures only those of the screens (names from bench/screens.sh).
 set -euo pipefail
 build=${1:-build}
-only=" ${SCREENS:-} "
-root="$(cd "$(dirname "$0")/.." && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(cd "$build/bin" && pwd)"
-demo="$root/tests/e2e/scripts/demo.txt"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$bin" "$work/bin"
@@ -23,18 +21,16 @@ hold=20
 extra=60
 budget=3333333
 
-# The demo up to (not including) the named screenshot, without its other screenshots.
-head_of_demo() {
-  awk -v stop="shot $1" '$0 == stop { exit } !/^shot / { print }' "$demo"
-}
+source "$here/screens.sh"
+screens=${SCREENS:-title menu story game_message object_window exit_dialog help_page ending}
 
 # Cost of a run in instructions, less what the frame clock's busy wait spends reading the clock.
-instructions() {  # demo-shot hold-sixtieths -> instructions of the run
+instructions() {  # script-function hold-sixtieths -> instructions of the run
   local script="$work/s.txt" out="$work/cg.out"
-  { head_of_demo "$1"; printf 'wait %d\nquit\n' "$2"; } > "$script"
+  { "$1"; printf 'wait %d\nquit\n' "$2"; } > "$script"
   rm -f "$out"
   (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" \
-    ./bin/quorvex --headless --script "$script" > /dev/null 2>&1) || true
+    ./bin/quorvex --headless --model f100 --script "$script" > /dev/null 2>&1) || true
   local total wait_cost
   total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
   wait_cost=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
@@ -43,14 +39,9 @@ instructions() {  # demo-shot hold-sixtieths -> instructions of the run
 }
 
 printf '%-30s %14s %12s\n' "screen" "instr/frame" "% of 3.33 M"
-for screen in title:01_title.png menu:02_menu.png story:03_story.png help:08_help.png \
-  game_message:05_elf_talks.png object_window:06_object_window.png \
-  exit_dialog:08_exit_dialog.png ending_credits:11_ending.png; do
-  name=${screen%%:*}
-  shot=${screen#*:}
-  [[ "$only" == "  " || "$only" == *" $name "* ]] || continue
-  a=$(instructions "$shot" "$hold")
-  b=$(instructions "$shot" $((hold + extra)))
+for screen in $screens; do
+  a=$(instructions "$screen" "$hold")
+  b=$(instructions "$screen" $((hold + extra)))
   per=$(((b - a) / extra))
-  printf '%-30s %14d %11d%%\n' "$name" "$per" $((per * 100 / budget))
+  printf '%-30s %14d %11d%%\n' "$screen" "$per" $((per * 100 / budget))
 done

@@ -1,6 +1,7 @@
-# Scripts that leave the headless program on each game screen, shared by the frame-cost
-# benches (bench/game_frames.sh on x86, bench/console_frames.sh on ARM). Source it; each
-# function prints a script that ends with the program on its screen.
+# The one way the frame-cost benches reach each game screen (bench/game_frames.sh counts x86
+# instructions with callgrind, bench/console_frames.sh ARM instructions under qemu), and its
+# name. Source it; each function prints a headless script for the F100 that ends with the
+# program on its screen.
 bench_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 demo_script="$bench_dir/../tests/e2e/scripts/demo.txt"
 

@@ -13,25 +13,26 @@ struct NamedBit {
   uint32_t bit;
 };
 
+// The one list of the names, in the order the help and the error messages give them.
 constexpr NamedBit kNames[] = {
     {"UP", hw::kButtonUp},
-    {"UPLEFT", hw::kButtonUpLeft},
-    {"LEFT", hw::kButtonLeft},
-    {"DOWNLEFT", hw::kButtonDownLeft},
     {"DOWN", hw::kButtonDown},
-    {"DOWNRIGHT", hw::kButtonDownRight},
+    {"LEFT", hw::kButtonLeft},
     {"RIGHT", hw::kButtonRight},
+    {"UPLEFT", hw::kButtonUpLeft},
     {"UPRIGHT", hw::kButtonUpRight},
-    {"START", hw::kButtonStart},
-    {"SELECT", hw::kButtonSelect},
-    {"L", hw::kButtonL},
-    {"R", hw::kButtonR},
+    {"DOWNLEFT", hw::kButtonDownLeft},
+    {"DOWNRIGHT", hw::kButtonDownRight},
     {"A", hw::kButtonA},
     {"B", hw::kButtonB},
     {"X", hw::kButtonX},
     {"Y", hw::kButtonY},
-    {"VOLDOWN", hw::kButtonVolDown},
+    {"L", hw::kButtonL},
+    {"R", hw::kButtonR},
+    {"START", hw::kButtonStart},
+    {"SELECT", hw::kButtonSelect},
     {"VOLUP", hw::kButtonVolUp},
+    {"VOLDOWN", hw::kButtonVolDown},
     {"PUSH", hw::kButtonPush},
 };
 
@@ -60,6 +61,15 @@ const char* button_name(uint32_t bit) {
     if (n.bit == bit) return n.name;
   }
   return nullptr;
+}
+
+const std::string& button_names() {
+  static const std::string names = [] {
+    std::string all;
+    for (const NamedBit& n : kNames) all += (all.empty() ? "" : " ") + std::string(n.name);
+    return all;
+  }();
+  return names;
 }
 
 const std::vector<KeyBinding>& key_bindings() {

@@ -7,6 +7,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,8 @@ constexpr uint32_t kStickBits = 0xFFu;
 uint32_t button_bit_from_name(std::string_view name);
 // The script name of one bit ("UP", "VOLDOWN", ...); null for a bit no control has.
 const char* button_name(uint32_t bit);
+// Every script button name, blank-separated ("UP DOWN LEFT ... PUSH"), for help and errors.
+const std::string& button_names();
 
 // One PC key and what it does on the console.
 struct KeyBinding {

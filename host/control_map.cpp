@@ -43,9 +43,7 @@ bool parse_controls(std::string_view text, uint32_t& bits, std::string& reason) 
   for (std::string word; words >> word;) {
     const uint32_t bit = button_bit_from_name(word);
     if (bit == 0) {
-      reason = "unknown control '" + word +
-               "' (controls: UP DOWN LEFT RIGHT UPLEFT UPRIGHT DOWNLEFT DOWNRIGHT A B X Y L R "
-               "START SELECT VOLUP VOLDOWN PUSH, or none)";
+      reason = "unknown control '" + word + "' (controls: " + button_names() + ", or none)";
       return false;
     }
     bits |= bit;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "host/buttons.h"
 
@@ -182,8 +184,17 @@ std::string usage_text(const std::string& program_name) {
   u += "  press NAME...    hold buttons down      release NAME... | release all\n";
   u += "  touch X Y        stylus down at screen pixel X, Y      lift\n";
   u += "  shot FILE.png    save the frame on display             quit\n";
-  u += "  Buttons: UP DOWN LEFT RIGHT UPLEFT UPRIGHT DOWNLEFT DOWNRIGHT A B X Y L R\n";
-  u += "           START SELECT VOLUP VOLDOWN PUSH\n";
+  // The button names, wrapped under their heading within 80 columns.
+  std::string line = "  Buttons:";
+  std::istringstream names(button_names());
+  for (std::string name; names >> name;) {
+    if (line.size() + 1 + name.size() > 80) {
+      u += line + "\n";
+      line = "          ";
+    }
+    line += " " + name;
+  }
+  u += line + "\n";
   return u;
 }
 

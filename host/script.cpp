@@ -71,9 +71,7 @@ bool parse_buttons(const std::vector<std::string_view>& words, uint32_t& bits, s
   for (size_t i = 1; i < words.size(); ++i) {
     const uint32_t bit = button_bit_from_name(words[i]);
     if (bit == 0) {
-      error = "unknown button '" + std::string(words[i]) +
-              "' (buttons: UP DOWN LEFT RIGHT UPLEFT UPRIGHT DOWNLEFT DOWNRIGHT A B X Y L R "
-              "START SELECT VOLUP VOLDOWN PUSH)";
+      error = "unknown button '" + std::string(words[i]) + "' (buttons: " + button_names() + ")";
       return false;
     }
     bits |= bit;

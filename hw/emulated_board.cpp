@@ -1,6 +1,7 @@
 // The emulated console: memory, register file, blitter model, devices and clock of a GP2X, so
 // that the engine's register-level video and input code runs unchanged on a desktop.
 #include "hw/emulated_board.h"
+#include "hw/touch_calibration.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -426,18 +427,25 @@ void EmulatedBoard::clear_logs() {
   blitter_log_.clear();
 }
 
-// Built-in calibration: X = (raw_x * 6203 - 1501397) >> 16, Y = (raw_y * -4200 + 16132680) >> 16,
-// both rounding toward minus infinity. For each axis take the middle of the raw range that
-// lands on the wanted pixel.
+// The built-in calibration (kBuiltinCalibration: a1 = a3 = 0, a6 = 65536) gives
+// X = (raw_x * a0 + a2) >> 16 and Y = (raw_y * a4 + a5) >> 16, both rounding toward minus
+// infinity, with a0 > 0 and a4 < 0. For each axis take the middle of the raw range that lands on
+// the wanted pixel.
 void raw_from_screen(int x, int y, uint16_t& raw_x, uint16_t& raw_y) {
+  static_assert(kBuiltinCalibration[1] == 0 && kBuiltinCalibration[3] == 0 &&
+                kBuiltinCalibration[6] == 65536 && kBuiltinCalibration[0] > 0 &&
+                kBuiltinCalibration[4] < 0);
+  const int64_t ax = kBuiltinCalibration[0], bx = -int64_t(kBuiltinCalibration[2]);
+  const int64_t ay = -int64_t(kBuiltinCalibration[4]), by = kBuiltinCalibration[5];
+  const int64_t unit = kBuiltinCalibration[6];
   x = std::clamp(x, 0, kScreenWidth - 1);
   y = std::clamp(y, 0, kScreenHeight - 1);
-  // raw_x * 6203 in [x * 65536 + 1501397, (x + 1) * 65536 + 1501397)
-  const int64_t lo_x = (int64_t(x) * 65536 + 1501397 + 6202) / 6203;
-  const int64_t hi_x = (int64_t(x + 1) * 65536 + 1501397 - 1) / 6203;
-  // raw_y * 4200 in (16132680 - (y + 1) * 65536, 16132680 - y * 65536]
-  const int64_t hi_y = (16132680 - int64_t(y) * 65536) / 4200;
-  const int64_t lo_y = (16132680 - int64_t(y + 1) * 65536) / 4200 + 1;
+  // raw_x * ax in [x * unit + bx, (x + 1) * unit + bx)
+  const int64_t lo_x = (int64_t(x) * unit + bx + ax - 1) / ax;
+  const int64_t hi_x = (int64_t(x + 1) * unit + bx - 1) / ax;
+  // raw_y * ay in (by - (y + 1) * unit, by - y * unit]
+  const int64_t hi_y = (by - int64_t(y) * unit) / ay;
+  const int64_t lo_y = (by - int64_t(y + 1) * unit) / ay + 1;
   raw_x = uint16_t((lo_x + hi_x) / 2);
   raw_y = uint16_t((lo_y + hi_y) / 2);
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hw/touch_calibration.h"
+
 // Full deflection of an axis in the joystick view. The stick is digital: each axis reads
 // -kAxisFull, 0 or +kAxisFull, so the axis commands (which divide by 32767) see -1, 0 or 1.
 inline constexpr int32_t kAxisFull = 32767;
@@ -54,7 +56,7 @@ struct PointerState {
 };
 
 // Built-in calibration of the F200 (used when /etc/pointercal is missing or unusable).
-inline constexpr int32_t kBuiltinCalibration[7] = {6203, 0, -1501397, 0, -4200, 16132680, 65536};
+using hw::kBuiltinCalibration;
 
 class Gp2xInput {
  public:

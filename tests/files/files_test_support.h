@@ -19,6 +19,7 @@
 #include "files/files.h"
 #include "hw/board.h"
 #include "support/null_board.h"
+#include "support/temp_folder.h"
 
 namespace files_test {
 
@@ -47,21 +48,15 @@ inline void use_sd_folder(const std::string& folder) {
 // it stands for the SD card.
 class WorkFolder {
  public:
-  WorkFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-files-XXXXXX";
-    path_ = mkdtemp(pattern.data());
+  WorkFolder() : folder_("quorvex-files"), path_(folder_.path()) {
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
     sd_ = path_ + "/sd/";
     std::filesystem::create_directory(sd_);
     use_sd_folder(sd_);
   }
-  ~WorkFolder() {
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  // The working directory goes back before the folder (a member) is removed.
+  ~WorkFolder() { std::filesystem::current_path(old_cwd_); }
   const std::string& path() const { return path_; }
   const std::string& sd() const { return sd_; }
   // Names of the files in the SD folder.
@@ -74,6 +69,7 @@ class WorkFolder {
   }
 
  private:
+  test_support::TempFolder folder_;
   std::string path_;
   std::string sd_;
   std::filesystem::path old_cwd_;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,8 @@ namespace {
 uint32_t known_controls() {
   static const uint32_t mask = [] {
     uint32_t bits = 0;
-    for (const char* name :
-         {"UP", "DOWN", "LEFT", "RIGHT", "UPLEFT", "UPRIGHT", "DOWNLEFT", "DOWNRIGHT", "A", "B",
-          "X", "Y", "L", "R", "START", "SELECT", "VOLUP", "VOLDOWN", "PUSH"}) {
-      bits |= host::button_bit_from_name(name);
-    }
+    std::istringstream names(host::button_names());
+    for (std::string name; names >> name;) bits |= host::button_bit_from_name(name);
     return bits;
   }();
   return mask;

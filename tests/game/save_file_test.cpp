@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -22,23 +23,16 @@ class SaveFile : public ::testing::Test {
  protected:
   void SetUp() override {
     old_dir_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvex_save_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    ASSERT_FALSE(dir_.path().empty());
+    std::filesystem::current_path(dir_.path());
     dimension_tables();
     load_texts();
     room_no = 8;
     world_reset();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::current_path(old_dir_); }
   std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  test_support::TempFolder dir_{"quorvex_save"};
 };
 
 TEST_F(SaveFile, SaveWritesTheImageAndRemovesTheTemporary) {

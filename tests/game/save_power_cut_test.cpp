@@ -17,6 +17,7 @@
 
 #include "files/files.h"
 #include "game/game.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -61,17 +62,14 @@ class SavePowerCut : public ::testing::Test {
  protected:
   void SetUp() override {
     old_dir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("quorvex_power_cut_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    ASSERT_FALSE(dir_.path().empty());
+    fs::current_path(dir_.path());
     dimension_tables();
     load_texts();
   }
   void TearDown() override {
     set_file_step_hook(nullptr);
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
   // The world as it is, as the save would write it.
   static Bytes image() {
@@ -79,7 +77,8 @@ class SavePowerCut : public ::testing::Test {
     save_image(bytes.data());
     return bytes;
   }
-  fs::path old_dir_, dir_;
+  fs::path old_dir_;
+  test_support::TempFolder dir_{"quorvex_power_cut"};
 };
 
 TEST_F(SavePowerCut, TheSaveOnDiskIsAlwaysTheOldOrTheNewOneWhole) {
@@ -128,7 +127,7 @@ TEST_F(SavePowerCut, TheSaveOnDiskIsAlwaysTheOldOrTheNewOneWhole) {
     ++cuts;
     // Back to the old save for the next cut, as the card held it before.
     std::remove("quorvex.sav.tmp");
-    std::ofstream(dir_ / "quorvex.sav", std::ios::binary)
+    std::ofstream(dir_.file("quorvex.sav"), std::ios::binary)
         .write(reinterpret_cast<const char*>(old_save.data()),
                static_cast<std::streamsize>(old_save.size()));
     // The world of the new save again, for the next try.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/emulated_test_board.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -206,14 +207,11 @@ class SdFolderTest : public ::testing::Test {
   void SetUp() override {
     if (const char* v = std::getenv("QUORVEX_SD")) saved_sd_ = v;
     if (const char* v = std::getenv("TMPDIR")) saved_tmp_ = v;
-    char pattern[] = "/tmp/quorvex-sdtest-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
+    ASSERT_FALSE(tmp_.empty());
   }
   void TearDown() override {
     restore("QUORVEX_SD", saved_sd_);
     restore("TMPDIR", saved_tmp_);
-    std::system(("rm -rf '" + tmp_ + "'").c_str());
   }
   static void restore(const char* name, const std::optional<std::string>& v) {
     if (v)
@@ -222,7 +220,8 @@ class SdFolderTest : public ::testing::Test {
       unsetenv(name);
   }
   std::optional<std::string> saved_sd_, saved_tmp_;
-  std::string tmp_;
+  test_support::TempFolder folder_{"quorvex-sdtest"};
+  std::string tmp_ = folder_.path();
 };
 
 TEST_F(SdFolderTest, EnvironmentOverrides) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "media/media_test_util.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 TEST(MediaGenerator, TwoRunsAreByteIdentical) {
   const fs::path exe = media_test::mediagen_exe();
   if (!fs::exists(exe)) GTEST_SKIP() << "mediagen not built at " << exe;
-  char tmpl[] = "/tmp/quorvex_media_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path root = tmpl;
+  const test_support::TempFolder folder("quorvex_media");
+  ASSERT_FALSE(folder.path().empty());
+  const fs::path root = folder.path();
   const fs::path a = root / "a", b = root / "b";
   for (const fs::path& out : {a, b}) {
     std::string cmd = "'" + exe.string() + "' '" + out.string() + "'";
@@ -31,7 +32,6 @@ TEST(MediaGenerator, TwoRunsAreByteIdentical) {
   size_t count = 0;
   for (const auto& e : fs::recursive_directory_iterator(a)) count += e.is_regular_file();
   EXPECT_EQ(count, media_test::generated_files().size());
-  fs::remove_all(root);
 }
 
 TEST(MediaGenerator, RefusesAMissingArgument) {

@@ -337,7 +337,7 @@ TEST(LoadMesh, EveryTruncationIsRefused) {
 TEST(LoadMesh, FileThatCannotBeOpenedHasNoMessageOfItsOwn) {
   TempFolder folder;
   Mesh mesh;
-  const LoadRun run = load(mesh, (folder.path() / "missing.ddd").string());
+  const LoadRun run = load(mesh, folder.file("missing.ddd"));
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.out.find("# "), std::string::npos);
 }
@@ -346,7 +346,7 @@ TEST(LoadMesh, NameIsFoundWithoutRegardToLetterCase) {
   TempFolder folder;
   folder.write("Model.DDD", text(kSquareV11));
   Mesh mesh;
-  const LoadRun run = load(mesh, (folder.path() / "model.ddd").string());
+  const LoadRun run = load(mesh, folder.file("model.ddd"));
   EXPECT_EQ(run.result, 1) << run.why;
   EXPECT_EQ(mesh.frames.size(), 2u);
 }

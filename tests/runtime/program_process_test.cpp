@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/process_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -105,9 +106,8 @@ class ProgramProcess : public ::testing::Test {
     if (!fs::exists(fs::path(bin_dir()) / "quorvex")) {
       GTEST_SKIP() << "no program at " << bin_dir() << "/quorvex: build the quorvex target first";
     }
-    char pattern[] = "/tmp/quorvex_process_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    root_ = temp_.path();
     folder_ = root_ / "bin";
     fs::copy(bin_dir(), folder_, fs::copy_options::recursive);
     fs::remove(folder_ / "quorvex.sav");
@@ -116,9 +116,6 @@ class ProgramProcess : public ::testing::Test {
     script_ = root_ / "empty.script";
     // Long enough for the start-up to finish; the end of the script ends the run as by quit.
     std::ofstream(script_) << "wait 10\n";
-  }
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
   }
 
   // Runs the program with the front-end options for an unattended run, then `args`; the
@@ -149,6 +146,7 @@ class ProgramProcess : public ::testing::Test {
     return chdir_line("/usr/gp2x", fs::is_directory("/usr/gp2x") ? 1 : 0);
   }
 
+  test_support::TempFolder temp_{"quorvex_process"};
   fs::path root_, folder_, start_dir_, script_;
 };
 

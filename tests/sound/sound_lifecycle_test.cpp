@@ -17,6 +17,7 @@
 #include "hw/emulated_board.h"
 #include "runtime/engine.h"
 #include "sound_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,17 +38,9 @@ void start_like_the_program() {
 
 class SoundLifecycle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvex_sound_test_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string path(const char* name) const { return (folder_ / name).string(); }
+  std::string path(const char* name) const { return folder_.file(name); }
 
-  fs::path folder_;
+  test_support::TempFolder folder_{"quorvex_sound_test"};
 };
 
 TEST_F(SoundLifecycle, EngineStartOpensTheMixerWithItsSettings) {

@@ -17,6 +17,7 @@
 
 #include "mesh/mesh.h"
 #include "render/render.h"
+#include "support/temp_folder.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -78,18 +79,12 @@ class MeshTool : public testing::Test {
     if (!fs::exists(tool_path())) {
       FAIL() << tool_path() << " is missing: build the quorvex-tool target first";
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-mesh-tool-XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   ToolRun run(const std::vector<std::string>& args) { return run_tool(dir_, args); }
 
-  fs::path dir_;
+  test_support::TempFolder folder_{"quorvex-mesh-tool"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(MeshTool, RealModelsConvertToBothVariantsAndLoadBack) {

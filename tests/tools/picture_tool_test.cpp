@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -50,19 +51,13 @@ class PictureTool : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(tool_path())) FAIL() << tool_path() << " is missing";
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-picture-XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
   void write(const std::string& name, const Bytes& bytes) {
     std::ofstream(dir_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  fs::path dir_;
+  test_support::TempFolder folder_{"quorvex-picture"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(PictureTool, RefusalsNameTheirCause) {

@@ -15,6 +15,7 @@
 
 #include "files/files.h"
 #include "files/files_test_support.h"
+#include "support/temp_folder.h"
 #include "support/tool_run.h"
 
 namespace {
@@ -33,19 +34,13 @@ class QuorvexTool : public testing::Test {
     if (!fs::exists(tool_path())) {
       FAIL() << tool_path() << " is missing: build the quorvex-tool target first";
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvex-tool-XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Runs the tool in the test folder with `args`; captures both output streams.
   ToolRun run(const std::vector<std::string>& args) { return run_tool(dir_, args); }
 
-  fs::path dir_;
+  test_support::TempFolder folder_{"quorvex-tool"};
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(QuorvexTool, PacksListsVerifiesAndExtractsSmallFiles) {
