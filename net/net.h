@@ -12,7 +12,8 @@ class NetConnection {
   NetConnection& operator=(const NetConnection&) = delete;
 
   bool is_open() const { return open_; }
-  // Stops the receiving thread if one runs, closes the sockets, frees the peer lists.
+  // Marks the object closed. No thread, socket or peer list exists yet, so there is nothing
+  // else to stop or free.
   void close();
 
  private:

@@ -2,7 +2,7 @@
 // in single precision, reopening of closed cells, ties in the open list) is fixed, so the same
 // map gives the same route, cell for cell, on every machine.
 //
-// The open list is a binary heap ordered by (f, insertion number): among equal f the cell
+// The open list is a four-way heap ordered by (f, insertion number): among equal f the cell
 // inserted earlier is taken first, and a cell whose g improves is inserted anew, its old entry
 // left in the heap and skipped when it comes up. Per-cell state sits in flat arrays over the
 // grid with a blocked border, so no neighbour needs a bounds check.

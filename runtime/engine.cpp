@@ -159,9 +159,9 @@ void app_main(const char* text, GameMain game) {
 void engine_start(const char* name) {
   Engine& e = engine();
   install_engine_handlers();
-  // The board is made first (when no front-end installed one) and the exit handler registered
-  // after it, so the board is destroyed only after the handler has run: a plain exit anywhere
-  // takes the END path, whose shutdown still talks to the devices through the board.
+  // The board is made first (when no front-end installed one), then the exit handler registered:
+  // a plain exit anywhere takes the END path, whose shutdown still talks to the devices through
+  // the board. The board is never destroyed (hw/board.cpp), so it is there whenever that runs.
   hw::board();
   std::atexit(end_at_exit);
   // The renderer opens the video output and prints "Extensions"; the mode flag is set later.
