@@ -18,8 +18,8 @@ ARGS       ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all build test asan bench fuzz run game tour install deb deps clean distclean format \
-  arm-deps arm-build arm-test arm-console FORCE
+.PHONY: all build test asan bench fuzz run game tour install install-sdk deb deps clean distclean \
+  format arm-deps arm-build arm-test arm-console FORCE
 
 all: build
 
@@ -110,6 +110,12 @@ run: game
 # `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
 install: game
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The development kit into PREFIX: the public headers, the engine's libraries, the engine font and
+# the CMake package for find_package(Quorvex) (see docs/writing-a-program.md).
+install-sdk: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target sdk
+	cmake --install $(BUILD) --component sdk --prefix $(PREFIX)
 
 # A Debian package of the game in $(BUILD)/ (installs under /usr).
 deb: game

@@ -119,12 +119,13 @@ Number CHANNELOPEN(Number channel, TextArg name, Number mode) {
   const std::string path(name.data, name.length);
   table().names[to_signed(channel)] = path;
   if (mode != 0) {
-    open_file_read(entry, path.c_str());
+    open_file_read(entry, data_path_for_reading(path).c_str());
   } else {
-    entry.file = fopen_case(path.c_str(), "wb");
-    if (entry.file == nullptr) entry.file = std::fopen(path.c_str(), "wb");
+    const std::string target = data_path_for_writing(path);
+    entry.file = fopen_case(target.c_str(), "wb");
+    if (entry.file == nullptr) entry.file = std::fopen(target.c_str(), "wb");
     if (entry.file == nullptr) {
-      std::printf("can't write to file: %s\n", path.c_str());
+      std::printf("can't write to file: %s\n", target.c_str());
     } else {
       std::setvbuf(entry.file, nullptr, _IONBF, 0);
     }
@@ -295,7 +296,7 @@ const OpenFile* channel_record(int channel) {
 }
 
 Number FILEEXISTS(TextArg name) {
-  const std::string path(name.data, name.length);
+  const std::string path = data_path_for_reading(std::string(name.data, name.length));
   FILE* file = fopen_case(path.c_str(), "rb");
   if (file == nullptr) return 0.0;
   std::fclose(file);
@@ -303,7 +304,7 @@ Number FILEEXISTS(TextArg name) {
 }
 
 Number FILESIZE(TextArg name) {
-  const std::string path(name.data, name.length);
+  const std::string path = data_path_for_reading(std::string(name.data, name.length));
   FILE* file = fopen_case(path.c_str(), "rb");
   if (file == nullptr) return 0.0;
   Number size = 0.0;

@@ -43,6 +43,25 @@ bool open_file_read(OpenFile& record, const char* path);
 void close_file(OpenFile& record);
 
 // ---------------------------------------------------------------------------------------------
+// The program's data folder
+// ---------------------------------------------------------------------------------------------
+
+// A program names its files relative to its program folder (the working directory). Where the
+// board names a data folder (hw::Board::save_folder(): on the desktop the program's per-user
+// folder, --save-dir's folder, or a headless run's private one; none on the console), files it
+// writes under a relative name go there, and reads look there first, then in the program folder.
+// Absolute names and every name on the console are left as they are. Every command that opens,
+// tests, copies or removes a file by the program's name resolves it with one of these two first.
+
+// The path to create or replace the program's file `name` at: the data folder's, for a relative
+// name.
+std::string data_path_for_writing(const std::string& name);
+// The path to read the program's file `name` from: the data folder's when it holds that file
+// (its last component in any letter case), else `name` itself, to be opened with fopen_case in
+// the program folder. Says nothing on a miss.
+std::string data_path_for_reading(const std::string& name);
+
+// ---------------------------------------------------------------------------------------------
 // Durable replacement: a file written under a temporary name replaces the old one so that a
 // power cut leaves either of the two whole, never a mix or an empty file.
 // ---------------------------------------------------------------------------------------------

@@ -104,9 +104,11 @@ bool media_open(MediaArchive* handle, TextArg name, RtString& path) {
     path = "";
     return false;
   }
-  if (FILE* loose = fopen_case(requested.c_str(), "rb")) {
+  // What the program wrote itself comes first (files/data_folder.cpp).
+  const std::string loose_name = data_path_for_reading(requested);
+  if (FILE* loose = fopen_case(loose_name.c_str(), "rb")) {
     std::fclose(loose);
-    path = requested.c_str();
+    path = loose_name.c_str();
     return true;
   }
   if (handle == nullptr || handle->enabled == 0) {

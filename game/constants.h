@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/commands.h"
 #include "runtime/core/number.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -99,11 +100,7 @@ constexpr int32_t kTextMapTitle = 114;
 constexpr int32_t kTextMapBody = 115;
 
 // ---------------------------------------------------------------------------------------------
-// Colours: red + green * 256 + blue * 65536
-
-constexpr Number rgb(int32_t red, int32_t green, int32_t blue) {
-  return red + green * 256 + blue * 65536;
-}
+// Colours (rgb() of the drawing commands)
 
 constexpr Number kBlack = rgb(0, 0, 0);
 constexpr Number kWhite = rgb(255, 255, 255);

@@ -15,12 +15,12 @@ void library_start(Number flag) {
     pointer_mode = 0;
   }
   load_pixel_font();
-  key_confirm = 32;
-  key_left = 203;
-  key_right = 205;
-  key_up = 200;
-  key_down = 208;
-  key_start = 28;
+  key_confirm = kKeyB;
+  key_left = kKeyLeft;
+  key_right = kKeyRight;
+  key_up = kKeyUp;
+  key_down = kKeyDown;
+  key_start = kKeyStart;
 }
 
 namespace {

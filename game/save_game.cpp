@@ -13,21 +13,18 @@
 // The durable replacement (commit_file) is a routine of the file layer, not a command; the save
 // folder is the board's.
 #include "files/files.h"
-#include "hw/board.h"
 
 namespace {
 
 constexpr const char* kSaveName = "quorvex.sav";
 constexpr const char* kSaveTemp = "quorvex.sav.tmp";
 
-// The board names the save folder: none on the console (the working directory, which is the
-// program folder), a per-user or given folder on the desktop. The temporary file lies beside
-// the save, so the rename that replaces it stays on one file system.
+// The save lies in the program's data folder (files/files.h): the program folder on the console,
+// a per-user or given folder on the desktop. The temporary file lies beside the save, so the
+// rename that replaces it stays on one file system. Both are named by the place they are
+// written to, so a load never falls back to a save in the program folder.
 std::string in_save_folder(const char* name) {
-  std::string folder = hw::board().save_folder();
-  if (folder.empty()) return name;
-  if (folder.back() != '/') folder += '/';
-  return folder + name;
+  return data_path_for_writing(name);
 }
 
 // What a field may hold when loaded; fields read by nothing (the record numbers, the pictures,

@@ -11,6 +11,7 @@
 
 #include "host/buttons.h"
 #include "host/game_files.h"
+#include "host/identity.h"
 #include "host/sdl_library.h"
 #include "hw/emulated_board.h"
 
@@ -171,7 +172,7 @@ uint32_t key_buttons(const ControlMap& map, const std::vector<SDL_Scancode>& hel
 }
 
 std::string control_map_path() {
-  const std::string folder = user_config_folder();
+  const std::string folder = user_config_folder(program_name());
   return folder.empty() ? std::string() : folder + "/controls.txt";
 }
 

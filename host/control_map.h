@@ -45,7 +45,7 @@ bool load_control_map(const std::string& path, ControlMap& map, std::vector<std:
 // The console's button word for held keys under `map`, the stick folded.
 uint32_t key_buttons(const ControlMap& map, const std::vector<SDL_Scancode>& held);
 
-// Where the map file lives: the per-user configuration folder's controls.txt.
+// Where the map file lives: the program's per-user configuration folder's controls.txt.
 std::string control_map_path();
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // The desktop entry every program on the engine shares: the front-end options (window or
-// headless, model, script, recording, save folder), the emulated board, then the runtime's
+// headless, model, script, recording, data folder), the emulated board, then the runtime's
 // entry with the program's main routine.
 #pragma once
 
@@ -8,8 +8,12 @@
 namespace host {
 
 struct ProgramEntry {
-  const char* name;  // names the program in messages when argv[0] is missing
-  GameMain main;     // the program's main routine
+  // The program's short name: its messages start with it, and its per-user folders
+  // ($XDG_DATA_HOME/NAME, $XDG_CONFIG_HOME/NAME), screenshots and private folders carry it.
+  // Letters, digits, '-', '_' and '.' only.
+  const char* name;
+  const char* title;  // what its window shows as its title; the name when null
+  GameMain main;      // the program's main routine
   // Refuse to start, with a message naming the file, when the adventure's font or pictures are
   // missing from the program folder (the adventure shows nothing without them).
   bool needs_game_files = false;

@@ -75,12 +75,12 @@ bool in_archive(FILE* archive, const std::string& name) {
   return reader.stated_length(entry, length) == media_archive::UnpackStatus::ok;
 }
 
-std::string from_environment(const char* variable, const char* home_part) {
+std::string from_environment(const char* variable, const char* home_part, const std::string& name) {
   if (const char* base = std::getenv(variable); base && base[0] == '/') {
-    return std::string(base) + "/quorvex";
+    return std::string(base) + "/" + name;
   }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::string(home) + home_part + "/quorvex";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    return std::string(home) + home_part + "/" + name;
   }
   return std::string();
 }
@@ -110,17 +110,17 @@ bool find_game_files(const std::string& folder, std::string& missing) {
   return ok;
 }
 
-std::string user_data_folder() {
-  return from_environment("XDG_DATA_HOME", "/.local/share");
+std::string user_data_folder(const std::string& name) {
+  return from_environment("XDG_DATA_HOME", "/.local/share", name);
 }
 
-std::string user_config_folder() {
-  return from_environment("XDG_CONFIG_HOME", "/.config");
+std::string user_config_folder(const std::string& name) {
+  return from_environment("XDG_CONFIG_HOME", "/.config", name);
 }
 
 bool make_folder(const std::string& folder, std::string& error) {
   if (folder.empty()) {
-    error = "no folder (neither XDG_DATA_HOME nor HOME is set)";
+    error = "no folder (neither XDG_DATA_HOME nor HOME is an absolute path)";
     return false;
   }
   for (size_t at = 1; at <= folder.size(); ++at) {

@@ -15,11 +15,13 @@ std::string executable_folder();
 // a built-in one to fall back on.
 bool find_game_files(const std::string& folder, std::string& missing);
 
-// The per-user data folder: $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex; empty when
-// neither variable is set.
-std::string user_data_folder();
-// The per-user configuration folder: $XDG_CONFIG_HOME/quorvex, else ~/.config/quorvex.
-std::string user_config_folder();
+// The per-user data folder of the program named `name`: $XDG_DATA_HOME/NAME, else
+// ~/.local/share/NAME. Only absolute variables count (a relative one would name a folder inside
+// whatever the working directory is, the program folder once the engine runs): empty when
+// neither is set to one.
+std::string user_data_folder(const std::string& name);
+// The per-user configuration folder: $XDG_CONFIG_HOME/NAME, else ~/.config/NAME; the same rule.
+std::string user_config_folder(const std::string& name);
 
 // Makes `folder` and the folders above it (new ones private to the user). False with the reason.
 bool make_folder(const std::string& folder, std::string& error);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/identity.h"
 #include "hw/emulated_board.h"
 
 namespace host {
@@ -34,13 +35,15 @@ void Gamepads::open(int device_index) {
   }
   SDL_GameController* controller = sdl_->SDL_GameControllerOpen(device_index);
   if (!controller) {
-    std::fprintf(stderr, "quorvex: game controller %d: %s\n", device_index, sdl_->SDL_GetError());
+    std::fprintf(stderr, "%s: game controller %d: %s\n", program_name().c_str(), device_index,
+                 sdl_->SDL_GetError());
     return;
   }
   open_.push_back(Pad{
       controller, sdl_->SDL_JoystickInstanceID(sdl_->SDL_GameControllerGetJoystick(controller))});
   const char* name = sdl_->SDL_GameControllerName(controller);
-  std::fprintf(stderr, "quorvex: game controller connected: %s\n", name ? name : "(no name)");
+  std::fprintf(stderr, "%s: game controller connected: %s\n", program_name().c_str(),
+               name ? name : "(no name)");
 }
 
 void Gamepads::close(SDL_JoystickID id) {
@@ -48,7 +51,7 @@ void Gamepads::close(SDL_JoystickID id) {
     if (it->id != id) continue;
     sdl_->SDL_GameControllerClose(it->controller);
     open_.erase(it);
-    std::fprintf(stderr, "quorvex: game controller disconnected\n");
+    std::fprintf(stderr, "%s: game controller disconnected\n", program_name().c_str());
     return;
   }
 }

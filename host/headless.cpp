@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/identity.h"
 #include "host/png_writer.h"
 
 namespace host {
@@ -34,7 +35,7 @@ void HeadlessFrontend::shot(const std::string& path) {
   std::string error;
   if (!write_png_rgb565(path, frame_.data(), hw::kScreenWidth, hw::kScreenHeight, hw::kScreenWidth,
                         error)) {
-    std::fprintf(stderr, "quorvex: shot %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: shot %s: %s\n", program_name().c_str(), path.c_str(), error.c_str());
     shot_failed_ = true;
   }
 }

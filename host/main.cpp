@@ -3,5 +3,9 @@
 #include "host/entry.h"
 
 int main(int argc, char** argv) {
-  return host::host_main(argc, argv, {"quorvex", game_main, true});
+  return host::host_main(argc, argv,
+                         {.name = "quorvex",
+                          .title = "La Patente di Babbo Natale",
+                          .main = game_main,
+                          .needs_game_files = true});
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/buttons.h"
+#include "host/identity.h"
 
 namespace host {
 
@@ -111,6 +112,8 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
       options.fullscreen = true;
     } else if (name == "--headless") {
       options.headless = true;
+    } else if (name == "--quiet") {
+      options.quiet = true;
     } else if (name == "--help" || name == "-h") {
       options.help = true;
     } else {
@@ -139,9 +142,9 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
   return true;
 }
 
-std::string usage_text(const std::string& program_name) {
+std::string usage_text(const std::string& command) {
   std::string u;
-  u += "Usage: " + program_name + " [options] [--] [game arguments]\n";
+  u += "Usage: " + command + " [options] [--] [game arguments]\n";
   u += "\n";
   u += "Plays the game on an emulated GP2X console, in a window or headless.\n";
   u += "\n";
@@ -153,10 +156,14 @@ std::string usage_text(const std::string& program_name) {
   u += "  --headless         no window: run on the virtual clock, input from --script\n";
   u += "  --script FILE      the headless script to play (needs --headless)\n";
   u += "  --record FILE      write the window session as a headless script\n";
-  u += "  --save-dir DIR     keep the saved game in DIR (default: the window uses\n";
-  u += "                     $XDG_DATA_HOME/quorvex, else ~/.local/share/quorvex; a headless\n";
+  const std::string& name = host::program_name();
+  u += "  --save-dir DIR     the folder the program's files go to (default: the window uses\n";
+  u += "                     $XDG_DATA_HOME/" + name + ", else ~/.local/share/" + name +
+       "; a headless\n";
   u += "                     run a private folder removed at its end)\n";
   u += "  --menu PROGRAM     start PROGRAM when the game ends, as the console starts its menu\n";
+  u += "  --quiet            without the engine's progress lines on standard output (errors\n";
+  u += "                     still go to standard error)\n";
   u += "  --help             print this text\n";
   u += "\n";
   u += "Exit status: 0 when the game ended normally, 1 after a runtime error, a failed shot or\n";
@@ -175,8 +182,8 @@ std::string usage_text(const std::string& program_name) {
   u += "\n";
   u += "Game controllers (plug in at any time): stick or pad = stick, A B X Y = A B X Y,\n";
   u += "  shoulders and triggers = L R, Start = START, Back = SELECT, stick click = PUSH.\n";
-  u += "Change keys and controller buttons in $XDG_CONFIG_HOME/quorvex/controls.txt (else\n";
-  u += "  ~/.config/quorvex/controls.txt), one a line: 'key F = A', 'pad leftshoulder = L',\n";
+  u += "Change keys and controller buttons in $XDG_CONFIG_HOME/" + name + "/controls.txt (else\n";
+  u += "  ~/.config/" + name + "/controls.txt), one a line: 'key F = A', 'pad leftshoulder = L',\n";
   u += "  'key Space = none'.\n";
   u += "\n";
   u += "Headless script: one command a line, '#' starts a comment.\n";

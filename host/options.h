@@ -17,6 +17,7 @@ struct HostOptions {
   bool fullscreen = false;
   bool headless = false;
   bool help = false;
+  bool quiet = false;  // standard output to /dev/null: the engine's progress lines are said there
   std::string script_path;   // absolute, empty when none
   std::string script_name;   // as given on the command line (for messages)
   std::string record_path;   // absolute, empty when none
@@ -38,7 +39,8 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
 // Joins `path` to `folder` unless it is already absolute.
 std::string absolute_path(const std::string& folder, const std::string& path);
 
-// The usage text printed by --help, key table included.
-std::string usage_text(const std::string& program_name);
+// The usage text printed by --help, key table included; `command` is the name it was started by,
+// the folders it names are those of the program's identity (host/identity.h).
+std::string usage_text(const std::string& command);
 
 }  // namespace host

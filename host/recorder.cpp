@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/identity.h"
 #include "host/script.h"
 
 namespace host {
@@ -37,8 +38,8 @@ bool Recorder::open(const std::string& path, hw::Model model, std::string& error
     return false;
   }
   path_ = path;
-  write_line("# A session recorded by quorvex --record. Replay it with");
-  write_line(std::string("#   quorvex --headless --model ") +
+  write_line("# A session recorded by " + program_name() + " --record. Replay it with");
+  write_line("#   " + program_name() + " --headless --model " +
              (model == hw::Model::F100 ? "f100" : "f200") + " --script FILE");
   return !failed_;
 }
@@ -47,7 +48,7 @@ void Recorder::write_line(const std::string& line) {
   if (!file_ || failed_) return;
   if (std::fprintf(file_, "%s\n", line.c_str()) < 0 || std::fflush(file_) != 0) {
     // Tell the player once; the game goes on without the recording.
-    std::fprintf(stderr, "quorvex: %s: recording stopped: %s\n", path_.c_str(),
+    std::fprintf(stderr, "%s: %s: recording stopped: %s\n", program_name().c_str(), path_.c_str(),
                  std::strerror(errno));
     failed_ = true;
   }

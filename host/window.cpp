@@ -13,6 +13,7 @@
 
 #include "host/buttons.h"
 #include "host/game_files.h"
+#include "host/identity.h"
 #include "host/options.h"
 #include "host/png_writer.h"
 
@@ -96,7 +97,8 @@ bool WindowFrontend::create_window(bool fullscreen, std::string& error) {
   if (fullscreen && sdl_->SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), bounds.w, bounds.h};
   }
-  window_ = sdl_->SDL_CreateWindow(kWindowTitle, bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  window_ = sdl_->SDL_CreateWindow(program_title().c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                                   flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + sdl_->SDL_GetError();
     return false;
@@ -145,7 +147,8 @@ bool WindowFrontend::open(std::string& error) {
   if (!create_window(settings_.fullscreen, error)) return false;
   set_icon();
   std::string pad_error;
-  if (!pads_.start(*sdl_, pad_error)) std::fprintf(stderr, "quorvex: %s\n", pad_error.c_str());
+  if (!pads_.start(*sdl_, pad_error))
+    std::fprintf(stderr, "%s: %s\n", program_name().c_str(), pad_error.c_str());
   real_base_us_ = monotonic_us();
   draw();
   return true;
@@ -158,8 +161,8 @@ void WindowFrontend::lower_scale_to_fit() {
   if (sdl_->SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   const int fits = fitting_scale(settings_.scale, usable.w, usable.h);
   if (fits == settings_.scale) return;
-  std::fprintf(stderr, "quorvex: --scale %d does not fit the screen (%d x %d); using %d\n",
-               settings_.scale, usable.w, usable.h, fits);
+  std::fprintf(stderr, "%s: --scale %d does not fit the screen (%d x %d); using %d\n",
+               program_name().c_str(), settings_.scale, usable.w, usable.h, fits);
   settings_.scale = fits;
 }
 
@@ -185,7 +188,7 @@ void WindowFrontend::set_icon() {
 
 void WindowFrontend::show_in_title(const std::string& text) {
   if (!window_) return;
-  sdl_->SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
+  sdl_->SDL_SetWindowTitle(window_, (program_title() + " - " + text).c_str());
   title_until_us_ = monotonic_us() + kTitleMessageUs;
 }
 
@@ -263,7 +266,7 @@ void WindowFrontend::pump_events() {
   while (sdl_->SDL_PollEvent(&e)) handle_event(e);
   if (title_until_us_ != 0 && monotonic_us() >= title_until_us_) {
     title_until_us_ = 0;
-    if (window_) sdl_->SDL_SetWindowTitle(window_, kWindowTitle);
+    if (window_) sdl_->SDL_SetWindowTitle(window_, program_title().c_str());
   }
 }
 
@@ -364,7 +367,7 @@ void WindowFrontend::toggle_fullscreen() {
     }
   }
   if (sdl_->SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    std::fprintf(stderr, "quorvex: fullscreen: %s\n", sdl_->SDL_GetError());
+    std::fprintf(stderr, "%s: fullscreen: %s\n", program_name().c_str(), sdl_->SDL_GetError());
     return;
   }
   fullscreen_ = want;
@@ -377,12 +380,13 @@ void WindowFrontend::toggle_fullscreen() {
 }
 
 std::string WindowFrontend::next_shot_name() const {
-  char base[64];
-  std::snprintf(base, sizeof base, "quorvex-%06llu", static_cast<unsigned long long>(frames_));
-  std::string name = std::string(base) + ".png";
+  char frame[32];
+  std::snprintf(frame, sizeof frame, "-%06llu", static_cast<unsigned long long>(frames_));
+  const std::string base = program_name() + frame;
+  std::string name = base + ".png";
   // Never overwrite an earlier screenshot (of an earlier session).
   for (int n = 2; file_exists(absolute_path(settings_.shot_folder, name)); ++n) {
-    name = std::string(base) + "-" + std::to_string(n) + ".png";
+    name = base + "-" + std::to_string(n) + ".png";
   }
   return name;
 }
@@ -391,17 +395,18 @@ void WindowFrontend::save_shot(const std::string& name) {
   const std::string path = absolute_path(settings_.shot_folder, name);
   std::string error;
   if (!make_folder(settings_.shot_folder, error)) {
-    std::fprintf(stderr, "quorvex: screenshot: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: screenshot: %s\n", program_name().c_str(), error.c_str());
     show_in_title("screenshot failed");
     return;
   }
   if (write_png_rgb565(path, frame_.data(), hw::kScreenWidth, hw::kScreenHeight, hw::kScreenWidth,
                        error)) {
-    std::fprintf(stderr, "quorvex: screenshot saved: %s\n", path.c_str());
+    std::fprintf(stderr, "%s: screenshot saved: %s\n", program_name().c_str(), path.c_str());
     show_in_title("screenshot saved: " + name);
   } else {
     show_in_title("screenshot failed");
-    std::fprintf(stderr, "quorvex: screenshot %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: screenshot %s: %s\n", program_name().c_str(), path.c_str(),
+                 error.c_str());
   }
 }
 

@@ -32,9 +32,6 @@ struct WindowSettings {
   ControlMap controls = default_control_map();
 };
 
-// The window's title.
-inline constexpr const char* kWindowTitle = "La Patente di Babbo Natale";
-
 // The largest whole scale, at most `wanted`, at which the 320 x 240 screen fits in a usable
 // area of `width` x `height` (at least 1).
 int fitting_scale(int wanted, int width, int height);

@@ -20,14 +20,31 @@ void POINTERMOVE(Number x, Number y);
 void AWAITTOUCH();
 
 // --- keys ---
+// The console's controls by the PC scan codes KEYISDOWN and KEYPRESSED take for them. The stick's
+// diagonals count as both of their directions; kKeyEscape is both volume buttons held together.
+inline constexpr int kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205;
+inline constexpr int kKeyA = 30, kKeyB = 32, kKeyX = 29, kKeyY = 17;
+inline constexpr int kKeyL = 42, kKeyR = 54, kKeyStart = 28, kKeySelect = 15;
+inline constexpr int kKeyVolUp = 201, kKeyVolDown = 209, kKeyPush = 57, kKeyEscape = 1;
+
 // 1 while the control mapped onto the scan code (modulo 256, negative counts as 0) is down.
 Number KEYISDOWN(Number scan_code);
+// 1 when the control is down now and was up when the last frame was shown (PRESENTFRAME): a
+// press counts once however long it is held, and a loop that asks once a frame sees every press
+// that lasts into a frame. Asked again in the same frame, it answers the same.
+Number KEYPRESSED(Number scan_code);
 // The character of a newly pressed key, or the empty text.
 RtString KEYCHAR();
 // Waits until a key gives a character, then until the key no longer gives one.
 void AWAITKEY();
 // While on (the default), both volume buttons held together end the program.
 void ESCAPEENDS(Number flag);
+
+// --- the console ---
+inline constexpr int kModelF100 = 100, kModelF200 = 200;
+// The model the program runs on: kModelF200 when the console has a touch screen, else
+// kModelF100 (the emulated console as --model chose). 0 before the engine has started.
+Number CONSOLEMODEL();
 
 // --- text entry ---
 // Edits `text` on the screen at x, y over a copy of the current frame, one character a frame,

@@ -58,9 +58,13 @@ void check_escape(Gp2xInput& in) {
   if (state.button[kJoyVolUp] && state.button[kJoyVolDown]) end_program();
 }
 
+// The button word the program saw last before the frame was shown: what KEYPRESSED compares with.
+uint32_t g_word_at_last_frame = 0;
+
 // Every frame starts from a fresh button word, so the joystick commands see this frame's state.
 void read_at_frame_start() {
   if (Gp2xInput* in = g_device) {
+    g_word_at_last_frame = in->buttons;
     in->read_buttons();
     check_escape(*in);
   }
@@ -123,6 +127,7 @@ void set_input_device(Gp2xInput* device) {
   g_device = device;
   g_walk_device = nullptr;
   g_walk_code = -2;
+  g_word_at_last_frame = 0;
   set_frame_start_hook(read_at_frame_start);
 }
 uint8_t& escape_ends() {
@@ -191,6 +196,25 @@ Number KEYISDOWN(Number scan_code) {
   g_walk_device = in;
   g_walk_code = code;
   return truth(in->key_down(code));
+}
+
+Number KEYPRESSED(Number scan_code) {
+  Gp2xInput* in = device();
+  if (!in) return 0.0;
+  if (KEYISDOWN(scan_code) == 0.0) return 0.0;
+  const int32_t code = std::max(to_signed(scan_code), 0) % 256;
+  // The device decodes its current word: let it decode the last frame's for a moment.
+  const uint32_t now = in->buttons;
+  in->buttons = g_word_at_last_frame;
+  const bool was_down = in->key_down(code);
+  in->buttons = now;
+  return truth(!was_down);
+}
+
+Number CONSOLEMODEL() {
+  const Gp2xInput* in = device();
+  if (!in || in->gpio_descriptor == 0) return 0.0;
+  return in->touch_descriptor > 0 ? kModelF200 : kModelF100;
 }
 
 RtString KEYCHAR() {

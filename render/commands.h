@@ -7,8 +7,15 @@
 // a command do nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/number.h"
 #include "runtime/core/rt_string.h"
+
+// The colour of red, green and blue, 0..255 each: rgb(0, 0, 255) is blue (0x0000FF is red).
+constexpr Number rgb(int32_t red, int32_t green, int32_t blue) {
+  return red + green * 256 + blue * 65536;
+}
 
 // Frame presentation.
 void PRESENTFRAME();
@@ -55,5 +62,6 @@ void PRINTNUMBER(Number value, Number x, Number y);
 void MAKEOFFSCREEN(Number target, Number slot, Number width, Number height);
 void DRAWINTO(Number target);
 void POLYBEGIN(Number slot);
+// A corner at whole pixels: x and y are truncated toward zero (add 0.5 to round).
 void POLYPOINT(Number x, Number y, Number texture_x, Number texture_y, Number colour);
 void POLYEND();

@@ -185,12 +185,12 @@ void SAVESCREENBMP(TextArg name) {
   if (r == nullptr) return;
   BlitSurface screen;
   surface_from_screen(screen, 0, 0, r->width, r->height, r->sprite_key);
-  write_bmp(screen, name_text(name).c_str());
+  write_bmp(screen, data_path_for_writing(name_text(name)).c_str());
 }
 
 void SAVESPRITEBMP(TextArg name, Number slot_value) {
   OpenGLRainbows* r = renderer();
   int32_t slot = slot_number(slot_value);
   if (r == nullptr || !slot_in_range(slot)) return;
-  write_bmp(r->sprite_surfaces[slot], name_text(name).c_str());
+  write_bmp(r->sprite_surfaces[slot], data_path_for_writing(name_text(name)).c_str());
 }

@@ -11,6 +11,9 @@
 // An integer from 0 to n inclusive (n by the unsigned rule; n at or above 4294967295 gives the
 // full 32-bit range). Each draw runs one full generation step and takes its first word.
 Number RANDOMINT(Number n);
+// Starts RANDOMINT's sequence afresh from `seed` (its whole-number part by the signed rule): the
+// same seed, the same sequence. Without it every run draws the engine start's one sequence.
+void RANDOMSEED(Number seed);
 // Milliseconds of the renderer clock since the engine finished starting, with a fraction.
 Number MILLISECONDS();
 // 1.0 when the two rectangles overlap or touch (closed extents, negative sizes allowed).

@@ -265,8 +265,9 @@ namespace {
   if (g_end_behaviour.report_runtime_errors && !reported) {
     reported = true;
     const std::string& cause = runtime_error_cause();
-    std::fprintf(stderr, "quorvex: runtime error %d (%s)%s%s\n", number, runtime_error_name(number),
-                 cause.empty() ? "" : ": ", cause.c_str());
+    const std::string& name = g_end_behaviour.program_name;
+    std::fprintf(stderr, "%s%sruntime error %d (%s)%s%s\n", name.c_str(), name.empty() ? "" : ": ",
+                 number, runtime_error_name(number), cause.empty() ? "" : ": ", cause.c_str());
     g_exit_status = 1;
   }
   engine_end();

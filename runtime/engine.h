@@ -66,6 +66,8 @@ struct EndBehaviour {
   std::string menu_program;
   // A runtime error also prints one line on standard error and the program ends with status 1.
   bool report_runtime_errors = false;
+  // The program's name that line starts with (the desktop entry sets it); none when empty.
+  std::string program_name;
 };
 EndBehaviour& end_behaviour();
 // The status the END path exits with: 0 unless a failure along the way raised it.

@@ -28,6 +28,10 @@ Number RANDOMINT(Number n) {
   return static_cast<Number>(gen.r[0] % limit);
 }
 
+void RANDOMSEED(Number seed) {
+  seed_random_generator(seed);
+}
+
 Number MILLISECONDS() {
   return renderer_clock_ms() - frame_timer().start;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "input/commands.h"
+#include "render/commands.h"
 #include "runtime/commands.h"
 
 namespace tour {
@@ -32,17 +34,6 @@ constexpr int kBigFont = 1;          // the tour's large font (font 0 is the eng
 constexpr int kChimeSound = 1;
 constexpr int kBlipSound = 2;
 constexpr int kWhooshSound = 3;
-
-// Scan codes of the GP2X controls (KEYISDOWN).
-constexpr int kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205;
-constexpr int kKeyA = 30, kKeyB = 32, kKeyX = 29, kKeyY = 17;
-constexpr int kKeyL = 42, kKeyR = 54, kKeyStart = 28, kKeySelect = 15;
-constexpr int kKeyVolUp = 201, kKeyVolDown = 209, kKeyPush = 57;
-
-// Colour value of R, G, B (0..255 each) as the drawing commands take it.
-constexpr Number rgb(int r, int g, int b) {
-  return Number(r) + Number(g) * 256.0 + Number(b) * 65536.0;
-}
 
 // What the loop read this frame.
 struct Controls {

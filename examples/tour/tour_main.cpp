@@ -31,9 +31,8 @@ constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 
 void read_controls(Controls& c) {
   for (int code : kWatched) {
-    const bool down = KEYISDOWN(code) != 0;
-    c.pressed[code] = down && !c.held[code];
-    c.held[code] = down;
+    c.held[code] = KEYISDOWN(code) != 0;
+    c.pressed[code] = KEYPRESSED(code) != 0;
   }
   Number b1 = 0, b2 = 0;
   POINTERREAD(c.x, c.y, b1, b2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "render/commands.h"
 
 namespace {
 
@@ -124,6 +125,39 @@ TEST_F(KeyCommands, IsDownMapsScanCodes) {
     EXPECT_EQ(KEYISDOWN(c.code), c.expected)
         << "buttons " << std::hex << c.buttons << std::dec << " code " << c.code;
   }
+}
+
+// A press counts in the frame it is first seen down, however often it is asked there, and not
+// again while held; a release and a new press count anew.
+TEST_F(KeyCommands, PressedCountsAPressOnce) {
+  commandstest::test_renderer();
+  hold(0);
+  PRESENTFRAME();
+  hold(kButtonB);
+  EXPECT_EQ(KEYPRESSED(kKeyB), 1.0);
+  EXPECT_EQ(KEYPRESSED(kKeyB), 1.0);
+  EXPECT_EQ(KEYPRESSED(kKeyA), 0.0);
+  EXPECT_EQ(KEYISDOWN(kKeyB), 1.0);
+  PRESENTFRAME();
+  EXPECT_EQ(KEYPRESSED(kKeyB), 0.0);
+  PRESENTFRAME();
+  hold(0);
+  EXPECT_EQ(KEYPRESSED(kKeyB), 0.0);
+  PRESENTFRAME();
+  hold(kButtonUpLeft);  // a diagonal is a press of both its directions
+  EXPECT_EQ(KEYPRESSED(kKeyUp), 1.0);
+  EXPECT_EQ(KEYPRESSED(kKeyLeft), 1.0);
+  EXPECT_EQ(KEYPRESSED(kKeyRight), 0.0);
+}
+
+TEST_F(KeyCommands, ConsoleModelFollowsTheTouchScreen) {
+  EXPECT_EQ(CONSOLEMODEL(), kModelF200);
+  close();
+  open(Model::F100);
+  EXPECT_EQ(CONSOLEMODEL(), kModelF100);
+  close();
+  EXPECT_EQ(CONSOLEMODEL(), 0.0);
+  open(Model::F200);
 }
 
 TEST_F(KeyCommands, IsDownReadsTheDeviceEachTime) {

@@ -82,6 +82,22 @@ TEST(GeneralRandom, TwoRunsDrawTheSameSequence) {
   EXPECT_EQ(RANDOMINT(4294967295.0), static_cast<Number>(manual.r[0]));
 }
 
+// RANDOMSEED restarts the sequence from its seed: the same seed, the same draws; another seed,
+// others; the engine start's sequence is the seed 2147483647's.
+TEST(GeneralRandom, RandomSeedRestartsTheSequence) {
+  RANDOMSEED(42);
+  const std::vector<Number> first = draws(20, 1000);
+  RANDOMINT(5);
+  RANDOMSEED(42.9);
+  EXPECT_EQ(draws(20, 1000), first);
+  RANDOMSEED(43);
+  EXPECT_NE(draws(20, 1000), first);
+  seed_random_generator(1.7e12);
+  const std::vector<Number> at_start = draws(20, 1000);
+  RANDOMSEED(2147483647);
+  EXPECT_EQ(draws(20, 1000), at_start);
+}
+
 TEST(GeneralRandom, RandomIntStaysInRange) {
   seed_random_generator(1.7e12);
   struct Case {
