@@ -135,10 +135,6 @@ TEST(PublicHeaders, IncludeOnlyCommandHeadersAndValueTypes) {
 // headers, not its internals. The exceptions are named with their reason.
 TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
   const std::set<std::pair<std::string, std::string>> allowed = {
-      // The save file's durable replacement is a routine of the file layer, not a command, and
-      // the folder the save goes to is the board's.
-      {"game/save_game.cpp", "files/files.h"},
-      {"game/save_game.cpp", "hw/board.h"},
       // Meshes have no commands: the tour reads them with the mesh layer's reader.
       {"examples/tour/gl_pages.cpp", "mesh/mesh.h"},
   };
