@@ -1,15 +1,15 @@
 // Counting SDL's allocations while a sound decodes (see decode_budget.h).
 //
-// The count is of bytes taken less bytes given back while the budget is open, by the sizes the C
-// library reports for its blocks. Blocks freed meanwhile that were taken before only lower the
-// count, which errs toward letting a file load; the mixer's audio thread allocates next to
-// nothing while it mixes, so its share is not told apart.
+// The count is of the bytes of the blocks taken while the budget is open and not yet given
+// back; each such block is remembered with its size (SDL's allocator says no sizes). A block
+// taken before and grown meanwhile counts with its whole new size, which errs toward refusing.
+// The mixer's audio thread allocates next to nothing while it mixes, so its share is not told
+// apart.
 #include "sound/decode_budget.h"
 
-#include <malloc.h>
-
-#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "sound/mixer_library.h"
 
@@ -21,76 +21,93 @@ SDL_realloc_func g_realloc = nullptr;
 SDL_free_func g_free = nullptr;
 bool g_installed = false;
 
-std::atomic<bool> g_open{false};
-std::atomic<bool> g_exceeded{false};
-std::atomic<size_t> g_used{0};
-
-// Adds `bytes` to the count unless that would pass the limit.
-bool charge(size_t bytes) {
-  size_t used = g_used.load();
-  do {
-    if (bytes > kSoundDecodeLimit - used) {
-      g_exceeded = true;
-      return false;
-    }
-  } while (!g_used.compare_exchange_weak(used, used + bytes));
-  return true;
+struct Budget {
+  std::mutex lock;
+  bool open = false;
+  bool exceeded = false;
+  size_t used = 0;
+  std::unordered_map<void*, size_t> blocks;  // taken while open: their sizes
+};
+Budget& budget() {
+  static Budget* b = new Budget;  // used by SDL to the end of the process: never destroyed
+  return *b;
 }
 
-void refund(size_t bytes) {
-  size_t used = g_used.load();
-  while (!g_used.compare_exchange_weak(used, used > bytes ? used - bytes : 0)) {
-  }
+// Whether `grow` more bytes fit; marks the budget exceeded when not.
+bool fits(Budget& b, size_t grow) {
+  if (grow <= kSoundDecodeLimit - b.used) return true;
+  b.exceeded = true;
+  return false;
 }
 
 void* budget_malloc(size_t size) {
-  if (!g_open) return g_malloc(size);
-  if (size > kSoundDecodeLimit) {
-    g_exceeded = true;
-    return nullptr;
-  }
+  Budget& b = budget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  if (!b.open) return g_malloc(size);
+  if (!fits(b, size)) return nullptr;
   void* block = g_malloc(size);
-  if (block != nullptr && !charge(malloc_usable_size(block))) {
-    g_free(block);
-    return nullptr;
+  if (block != nullptr) {
+    b.blocks[block] = size;
+    b.used += size;
   }
   return block;
 }
 
 void* budget_calloc(size_t count, size_t size) {
-  if (!g_open) return g_calloc(count, size);
+  Budget& b = budget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  if (!b.open) return g_calloc(count, size);
   if (size != 0 && count > kSoundDecodeLimit / size) {
-    g_exceeded = true;
+    b.exceeded = true;
     return nullptr;
   }
+  if (!fits(b, count * size)) return nullptr;
   void* block = g_calloc(count, size);
-  if (block != nullptr && !charge(malloc_usable_size(block))) {
-    g_free(block);
-    return nullptr;
+  if (block != nullptr) {
+    b.blocks[block] = count * size;
+    b.used += count * size;
   }
   return block;
 }
 
 void* budget_realloc(void* block, size_t size) {
-  if (!g_open) return g_realloc(block, size);
-  const size_t before = block != nullptr ? malloc_usable_size(block) : 0;
+  Budget& b = budget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  if (!b.open) return g_realloc(block, size);
+  const auto known = block != nullptr ? b.blocks.find(block) : b.blocks.end();
+  const size_t before = known != b.blocks.end() ? known->second : 0;
   // Refused before the call: a failed realloc leaves the old block as it was.
-  if (size > before && !charge(size - before)) return nullptr;
-  void* grown = g_realloc(block, size);
-  if (size > before) refund(size - before);
-  if (grown == nullptr) return nullptr;
-  const size_t after = malloc_usable_size(grown);
-  if (after > before) {
-    g_used += after - before;
-  } else {
-    refund(before - after);
-  }
-  return grown;
+  if (size > before && !fits(b, size - before)) return nullptr;
+  void* moved = g_realloc(block, size);
+  if (moved == nullptr) return nullptr;
+  if (known != b.blocks.end()) b.blocks.erase(known);
+  b.blocks[moved] = size;
+  b.used = b.used - before + size;
+  return moved;
 }
 
 void budget_free(void* block) {
-  if (g_open && block != nullptr) refund(malloc_usable_size(block));
+  Budget& b = budget();
+  {
+    std::lock_guard<std::mutex> hold(b.lock);
+    if (b.open && block != nullptr) {
+      const auto known = b.blocks.find(block);
+      if (known != b.blocks.end()) {
+        b.used -= known->second;
+        b.blocks.erase(known);
+      }
+    }
+  }
   g_free(block);
+}
+
+void set_open(bool open) {
+  Budget& b = budget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  b.open = open;
+  b.used = 0;
+  b.blocks.clear();
+  if (open) b.exceeded = false;
 }
 
 }  // namespace
@@ -98,25 +115,21 @@ void budget_free(void* block) {
 void install_decode_budget(const MixerLibrary& mixer) {
   if (g_installed) return;
   mixer.SDL_GetMemoryFunctions(&g_malloc, &g_calloc, &g_realloc, &g_free);
-  // The sizes are read back with malloc_usable_size: only blocks of the C library's malloc.
-  if (g_malloc != &::malloc || g_calloc != &::calloc || g_realloc != &::realloc ||
-      g_free != &::free)
-    return;
-  if (mixer.SDL_SetMemoryFunctions(budget_malloc, budget_calloc, budget_realloc, budget_free) != 0)
-    return;
-  g_installed = true;
+  // Every block goes on to SDL's own functions, so blocks taken before are freed alike.
+  g_installed =
+      mixer.SDL_SetMemoryFunctions(budget_malloc, budget_calloc, budget_realloc, budget_free) == 0;
 }
 
 DecodeBudget::DecodeBudget() {
-  g_used = 0;
-  g_exceeded = false;
-  g_open = true;
+  set_open(true);
 }
 
 DecodeBudget::~DecodeBudget() {
-  g_open = false;
+  set_open(false);
 }
 
 bool DecodeBudget::exceeded() const {
-  return g_exceeded;
+  Budget& b = budget();
+  std::lock_guard<std::mutex> hold(b.lock);
+  return b.exceeded;
 }

@@ -17,9 +17,8 @@ struct MixerLibrary;
 
 constexpr size_t kSoundDecodeLimit = 16u << 20;
 
-// Puts the counting allocator in front of SDL's own (once, when the mixer library is loaded).
-// It is left out when SDL does not allocate with the C library's malloc (its sizes could not be
-// read back then): the bound is not kept in that case.
+// Puts the counting allocator in front of SDL's own (once, when the mixer library is loaded);
+// it hands every block on to SDL's own functions.
 void install_decode_budget(const MixerLibrary& mixer);
 
 // While one exists, SDL's allocations are counted against kSoundDecodeLimit. One at a time, on

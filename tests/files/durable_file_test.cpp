@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct Planted {
   const char* what;
   void (*plant)(const std::string& temp);
 };
+
+void PrintTo(const Planted& planted, std::ostream* out) {
+  *out << planted.what;
+}
 
 class ReplaceFileOverPlanted : public ::testing::TestWithParam<Planted> {};
 
@@ -149,6 +154,10 @@ void refuse_rename(FileStep step, int, const char* path) {
   if (step != FileStep::rename) return;
   std::filesystem::remove(path);
   std::filesystem::create_directories(std::string(path) + "/inside");
+}
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+  *out << failure.what;
 }
 
 class ReplaceFileFailure : public ::testing::TestWithParam<Failure> {};
