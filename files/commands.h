@@ -6,6 +6,9 @@
 // and an incomplete write are runtime error 3. Read commands store into the caller's variable.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "runtime/core/number.h"
 #include "runtime/core/rt_string.h"
 
@@ -35,6 +38,17 @@ Number CHANNELATEND(Number channel);
 Number FILEEXISTS(TextArg name);
 Number FILESIZE(TextArg name);
 Number FOLDERCHANGE(TextArg folder);
+
+// A program's saved data, in its save folder (the working directory on the console; on the
+// desktop the folder the front-end names). SAVEDATA replaces the file `name` there with `bytes`
+// through a temporary file, so that a full card, a write error or a power cut keeps the old
+// file whole: 1.0 when the new file is in place; 0.0 after a failure, which prints
+// "can't write to file: PATH" and leaves no temporary file behind.
+Number SAVEDATA(TextArg name, const std::vector<uint8_t>& bytes);
+// Reads at most `limit` bytes of the file `name` in the save folder into `bytes` (what lies
+// beyond is not read). 1.0 when read; 0.0, with `bytes` empty, when the file is missing, is not
+// a regular file (a folder, a FIFO) or cannot be read.
+Number LOADDATA(TextArg name, std::vector<uint8_t>& bytes, Number limit);
 
 // Names the archive of the lookup handle (first) and of the spare handle (second). Removes the
 // file each handle last extracted and enables both again.

@@ -37,6 +37,14 @@ struct OpenFile {
 // Size of an open stream in bytes (clipped to the signed 32-bit range); leaves the offset where
 // it was.
 int32_t measure_file_size(FILE* file);
+// Opens `path` with `mode` only when it names a regular file. A FIFO, a device or a folder is
+// refused at once (errno EINVAL; a FIFO is never waited on), and so is a write mode: writes go
+// through fopen or replace_file. Null when it cannot.
+FILE* fopen_regular(const char* path, const char* mode);
+// Reads the whole regular file `path` into `bytes`. False, with `error` saying why ("not a
+// regular file", "larger than N bytes", the system's reason for a failed open or read), when
+// it is not a regular file, holds more than `limit` bytes or cannot be read to its end.
+bool read_whole_file(const std::string& path, size_t limit, std::string& bytes, std::string& error);
 // Opens `path` for reading through fopen_case and measures its size. False when it cannot.
 bool open_file_read(OpenFile& record, const char* path);
 // Closes the stream (if any) and zeroes the record.
@@ -72,6 +80,13 @@ std::string data_path_for_reading(const std::string& name);
 bool commit_file(const char* temp_path, const char* final_path);
 // Flushes a closed file's data to the storage. False when it cannot.
 bool flush_file(const char* path);
+// The one way a file is replaced: `size` bytes written to a temporary file beside `path`
+// ("PATH.tmp", made fresh: a link, FIFO or file already there under that name is removed, never
+// followed or opened), flushed, then committed as commit_file does. Only a regular file (or
+// nothing) at `path` is replaced: anything else is refused with "PATH is not a regular file".
+// False, with `error` naming the file and the reason, when any step fails; no temporary file
+// is left behind and the old file is kept.
+bool replace_file(const std::string& path, const void* bytes, size_t size, std::string& error);
 
 // The steps that decide what survives a power cut, reported before each is taken: a write on a
 // channel (its descriptor), a flush of a file or folder, a rename (the name replaced). Tests

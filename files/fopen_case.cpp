@@ -21,11 +21,9 @@ FILE* fopen_case(const char* path, const char* mode) {
     return std::fopen(path, mode);
   }
 
-  // Probe with "rb" first so that a mode such as "r+" does not create anything.
-  if (FILE* probe = std::fopen(path, "rb")) {
-    std::fclose(probe);
-    if (FILE* file = std::fopen(path, mode)) return file;
-  }
+  // Reads open regular files only: a FIFO or a device under the name is refused, not waited on
+  // or read without end. (The mode is a read mode, so nothing is created.)
+  if (FILE* file = fopen_regular(path, mode)) return file;
   std::printf("fopen(\"%s\", \"rb\") failed. Mode is %s\n", path, mode);
 
   std::string folder;
@@ -76,7 +74,7 @@ FILE* fopen_case(const char* path, const char* mode) {
     if (folder != "/") candidate += '/';
     candidate += match;
   }
-  FILE* file = std::fopen(candidate.c_str(), mode);
+  FILE* file = fopen_regular(candidate.c_str(), mode);
   std::printf("can open(\"%s\", \"%s\");\n", candidate.c_str(), mode);
   return file;
 }

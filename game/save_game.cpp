@@ -1,31 +1,18 @@
 // The saved game "quorvex.sav": 284 bytes, one per field, no header. Saving goes through a
 // temporary file that replaces the old save only once it is complete, so a full card or a
 // power cut never costs the previous save. Loading reads the whole file and checks every
-// field before anything is stored, so a short, damaged or foreign file leaves the world as it
-// was.
+// field, and that the fields agree with each other, before anything is stored, so a short,
+// damaged, contradictory or foreign file leaves the world as it was.
 #include "game/game.h"
 
-#include <cstdio>
 #include <iterator>
-#include <string>
+#include <vector>
 
 #include "files/commands.h"
-// The durable replacement (commit_file) is a routine of the file layer, not a command; the save
-// folder is the board's.
-#include "files/files.h"
 
 namespace {
 
 constexpr const char* kSaveName = "quorvex.sav";
-constexpr const char* kSaveTemp = "quorvex.sav.tmp";
-
-// The save lies in the program's data folder (files/files.h): the program folder on the console,
-// a per-user or given folder on the desktop. The temporary file lies beside the save, so the
-// rename that replaces it stays on one file system. Both are named by the place they are
-// written to, so a load never falls back to a save in the program folder.
-std::string in_save_folder(const char* name) {
-  return data_path_for_writing(name);
-}
 
 // What a field may hold when loaded; fields read by nothing (the record numbers, the pictures,
 // the spares) may hold anything.
@@ -170,6 +157,24 @@ bool exits_on_grid(const uint8_t* in) {
   return true;
 }
 
+// The pockets and the objects tell the same story: each object in a slot is carried (not lying
+// in a room, not used up) and in that slot only, and each carried object is in a slot. A used-up
+// key keeps the carried place but is no longer present, and is in no slot.
+bool carried_objects_agree(const uint8_t* in) {
+  constexpr size_t kRoomField = 1, kPresentField = 4;
+  static_assert(&ObjectRecord::room == kObjectFields[kRoomField].member);
+  static_assert(&ObjectRecord::present == kObjectFields[kPresentField].member);
+  const uint8_t count = in[kCountAt];
+  int slots_of[kObjects] = {};
+  for (uint8_t s = 0; s < count; ++s) ++slots_of[in[kSlotsAt + s]];
+  for (size_t o = 0; o < kObjects; ++o) {
+    const uint8_t* record = in + kObjectsAt + o * std::size(kObjectFields);
+    const bool carried = record[kRoomField] == kCarriedRoom && record[kPresentField] == 1;
+    if (slots_of[o] != (carried ? 1 : 0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void save_image(uint8_t out[kSaveSize]) {
@@ -195,7 +200,7 @@ bool save_image_valid(const uint8_t* bytes, size_t size) {
     const uint8_t v = bytes[kSlotsAt + s];
     if (s < count ? !passes(v, Check::object) : v != kEmptySlot) return false;
   }
-  return true;
+  return carried_objects_agree(bytes);
 }
 
 void apply_save_image(const uint8_t in[kSaveSize]) {
@@ -205,47 +210,23 @@ void apply_save_image(const uint8_t in[kSaveSize]) {
   for (size_t i = 0; i < std::size(kSingles); ++i) *kSingles[i] = in[kDroppingAt + i];
 }
 
-// The bytes go to a temporary file beside the save; its size proves the write, and only then
-// does it replace the old save: flushed to the card, renamed, the folder flushed, so that a
-// power cut at any moment leaves the old save or the new one whole. A save that cannot be
-// flushed is a failed save.
+// The save replaces the old one only once it is whole on the card (SAVEDATA): a full card, a
+// write error or a refused rename keeps the old save, and the game goes on after the save-error
+// dialog.
 void save_game() {
-  uint8_t image[kSaveSize];
-  save_image(image);
-  const std::string temp = in_save_folder(kSaveTemp);
-  const std::string name = in_save_folder(kSaveName);
-  if (CHANNELOPEN(1, temp.c_str(), 0) == 0) {
-    show_error(2);
-    return;
-  }
-  for (size_t i = 0; i < kSaveSize; ++i) CHANNELPUTBYTE(1, image[i]);
-  CHANNELCLOSE(1);
-  if (FILESIZE(temp.c_str()) != kSaveSize) {
-    std::remove(temp.c_str());
-    show_error(2);
-    return;
-  }
-  if (!commit_file(temp.c_str(), name.c_str())) show_error(2);
+  std::vector<uint8_t> image(kSaveSize);
+  save_image(image.data());
+  if (SAVEDATA(kSaveName, image) == 0) show_error(2);
 }
 
-// The whole file is read first; longer files are fine (the extra bytes are ignored).
+// The first kSaveSize bytes are read; longer files are fine (the rest is ignored). A file that
+// cannot be read (a folder, a FIFO, one that shrinks while it is read) is refused like a
+// damaged one.
 void load_game() {
-  if (CHANNELOPEN(1, in_save_folder(kSaveName).c_str(), 1) == 0) {
+  std::vector<uint8_t> image;
+  if (LOADDATA(kSaveName, image, kSaveSize) == 0 || !save_image_valid(image.data(), image.size())) {
     show_error(1);
     return;
   }
-  uint8_t image[kSaveSize];
-  size_t count = 0;
-  Number v = 0;
-  while (count < kSaveSize && CHANNELATEND(1) == 0) {
-    CHANNELGETBYTE(1, v);
-    image[count] = byte_of(v);
-    count = count + 1;
-  }
-  CHANNELCLOSE(1);
-  if (!save_image_valid(image, count)) {
-    show_error(1);
-    return;
-  }
-  apply_save_image(image);
+  apply_save_image(image.data());
 }

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "files/files.h"
 #include "host/buttons.h"
 #include "host/game_files.h"
 #include "host/identity.h"
@@ -69,6 +69,11 @@ bool parse_line(std::string_view line, ControlMap& map, std::string& reason) {
   }
   if (name.empty()) {
     reason = kind + " needs a name before '='";
+    return false;
+  }
+  // SDL would read the name only up to a NUL byte: "A\0junk" would remap A.
+  if (name.find('\0') != std::string::npos) {
+    reason = kind + " name holds a NUL byte";
     return false;
   }
   uint32_t bits = 0;
@@ -150,16 +155,15 @@ bool load_control_map(const std::string& path, ControlMap& map,
                       std::vector<std::string>& problems) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || S_ISDIR(st.st_mode)) {
-    problems.push_back(
-        path + ": cannot read: " +
-        (S_ISDIR(st.st_mode) ? std::string("it is a folder") : std::strerror(errno)));
+  // Regular files only and a bounded size: a key map pointing at a FIFO or /dev/zero is
+  // refused with its reason.
+  std::string text, reason;
+  if (!read_whole_file(path, kMaxControlMapBytes, text, reason)) {
+    problems.push_back(path + ": cannot read: " +
+                       (reason == "Is a directory" ? std::string("it is a folder") : reason));
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  read_control_map(text.str(), path, map, problems);
+  read_control_map(text, path, map, problems);
   return true;
 }
 

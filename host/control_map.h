@@ -22,6 +22,9 @@
 #include <string_view>
 #include <vector>
 
+// A key-map file larger than this is refused (a full one is a few kilobytes).
+constexpr size_t kMaxControlMapBytes = 1u << 20;
+
 namespace host {
 
 struct ControlMap {

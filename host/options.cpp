@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -49,6 +50,7 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
                    HostOptions& options, std::string& error) {
   options = HostOptions();
   options.remaining.push_back(argc > 0 && argv[0] ? argv[0] : "quorvex");
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") {
@@ -72,6 +74,11 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
       value = argv[++i];
     } else if (!takes_value && has_value) {
       error = "option " + name + " takes no value";
+      return false;
+    }
+    // A second one would silently replace or repeat the first: say so instead.
+    if (name != "--help" && name != "-h" && !given.insert(name).second) {
+      error = "option " + name + " given twice";
       return false;
     }
     if (name == "--model") {
@@ -101,11 +108,6 @@ bool parse_options(int argc, const char* const* argv, const std::string& start_f
                           : name == "--record"   ? options.record_path
                           : name == "--save-dir" ? options.save_dir
                                                  : options.menu_program;
-      // A second one would silently replace the first: say so instead.
-      if (!slot.empty()) {
-        error = "option " + name + " given twice";
-        return false;
-      }
       slot = absolute_path(start_folder, value);
       if (name == "--script") options.script_name = value;
     } else if (name == "--fullscreen") {

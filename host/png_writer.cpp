@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "files/files.h"
 
 namespace host {
 
@@ -62,29 +65,28 @@ bool write_png_rgb565(const std::string& path, const uint16_t* pixels, int width
                        &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]);
     }
   }
-  const std::string temp = path + ".part";
-  FILE* file = std::fopen(temp.c_str(), "wb");
+  // Encoded in memory, then written by the file layer's one way of replacing a file: whole or
+  // not at all, and only over a regular file.
+  char* encoded = nullptr;
+  size_t encoded_size = 0;
+  FILE* file = open_memstream(&encoded, &encoded_size);
   if (!file) {
     error = std::strerror(errno);
     return false;
   }
   std::string reason = "could not encode the picture";
-  bool ok = encode(file, rgb.data(), width, height, &reason);
-  if (!ok) error = reason;
-  if (std::fflush(file) != 0 || std::ferror(file)) {
-    if (ok) error = std::strerror(errno);
-    ok = false;
-  }
-  if (std::fclose(file) != 0 && ok) {
+  const bool ok = encode(file, rgb.data(), width, height, &reason);
+  const bool closed = std::fclose(file) == 0;
+  bool written = false;
+  if (!ok) {
+    error = reason;
+  } else if (!closed) {
     error = std::strerror(errno);
-    ok = false;
+  } else {
+    written = replace_file(path, encoded, encoded_size, error);
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  std::free(encoded);
+  return written;
 }
 
 }  // namespace host

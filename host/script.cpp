@@ -6,9 +6,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "files/files.h"
 #include "host/buttons.h"
 #include "host/options.h"
 #include "hw/emulated_board.h"
@@ -204,23 +203,14 @@ bool load_script(const std::string& path, const std::string& base_folder,
                  std::vector<ScriptCommand>& commands, std::string& error,
                  const std::string& name) {
   const std::string shown = name.empty() ? path : name;
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = shown + ": cannot read: it is a folder";
+  // Read whole by the file layer: a FIFO or a device (/dev/zero) is refused, not waited on or
+  // read without end, and a read error is an error, not an empty script.
+  std::string text, reason;
+  if (!read_whole_file(path, kMaxScriptBytes, text, reason)) {
+    error = shown + ": cannot read: " + (reason == "Is a directory" ? "it is a folder" : reason);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = shown + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = shown + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
-  return parse_script(text.str(), shown, base_folder, commands, error);
+  return parse_script(text, shown, base_folder, commands, error);
 }
 
 std::string format_buttons(uint32_t buttons) {

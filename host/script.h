@@ -30,6 +30,8 @@ struct ScriptCommand {
 
 // Longest single wait: one hour of the virtual clock.
 constexpr uint32_t kMaxWaitSixtieths = 60u * 60u * 60u;
+// A script file larger than this is refused (a recorded hour of play is far smaller).
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 // Parses one line. Returns true for a command (stored in `out`), false with an empty `error`
 // for a blank or comment line, false with the reason in `error` for a bad line. Relative shot

@@ -46,9 +46,10 @@ constexpr int32_t kMarkerWhite = -4;     // no meaning of its own: a white verte
 constexpr int kMeshNormalCount = 162;
 extern const float kMeshNormals[kMeshNormalCount][3];
 
-// Decoded records of one mesh may take at most this much memory; beyond it the mesh is refused
-// as memory that cannot be had (the console has 64 MB in all).
-constexpr size_t kMeshMemoryLimit = size_t{128} << 20;
+// Decoded records of one mesh (and the file's bytes while it is read) may take at most this
+// much memory; beyond it the mesh is refused as memory that cannot be had. The console has 64 MB
+// in all, half of it upper memory: 16 MiB is what a mesh may take beside the program.
+constexpr size_t kMeshMemoryLimit = size_t{16} << 20;
 
 // ---------------------------------------------------------------------------------------------
 // Mesh contents

@@ -19,11 +19,13 @@
 // ---------------------------------------------------------------------------------------------
 // Fixed numbers of the renderer.
 
-// Pictures from outside are refused beyond these, before anything is allocated. A picture ends
-// up as an RGB565 surface in upper memory, whose 32 MiB less the framebuffers and the reserved
-// runs leave about 31 MiB: 4096 x 3840 pixels (30 MiB) is the largest that can fit.
+// Pictures from outside are refused beyond these, before anything is allocated. Reading one
+// takes 8 bytes a pixel of the console's ordinary memory at its peak (the decoded rows and the
+// RGBA picture made of them), and the console has 64 MB in all, half of it upper memory: 2 Mi
+// pixels (16 MiB while read, a 4 MiB RGB565 surface in upper memory) is the most that fits
+// beside the program.
 constexpr int32_t kPictureMaxSide = 4096;
-constexpr int64_t kPictureMaxPixels = 4096 * 3840;
+constexpr int64_t kPictureMaxPixels = 2048 * 1024;
 constexpr int32_t kSpriteSlots = 65536;
 constexpr int32_t kExtraSurfaces = 16;
 constexpr int32_t kFontSlots = 32;

@@ -17,9 +17,12 @@
 #define QUORVEX_MIXER_FUNCTIONS(X) \
   X(SDL_GetError)                  \
   X(SDL_GetHint)                   \
+  X(SDL_GetMemoryFunctions)        \
   X(SDL_InitSubSystem)             \
   X(SDL_QuitSubSystem)             \
+  X(SDL_RWFromConstMem)            \
   X(SDL_RWFromFP)                  \
+  X(SDL_SetMemoryFunctions)        \
   X(SDL_RWclose)                   \
   X(SDL_SetHintWithPriority)       \
   X(Mix_CloseAudio)                \
@@ -27,6 +30,7 @@
   X(Mix_FreeMusic)                 \
   X(Mix_HaltChannel)               \
   X(Mix_LoadMUS)                   \
+  X(Mix_LoadMUS_RW)                \
   X(Mix_LoadWAV_RW)                \
   X(Mix_OpenAudio)                 \
   X(Mix_PlayChannelTimed)          \

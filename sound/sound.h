@@ -12,6 +12,9 @@
 // give -1, and music fails to load with the mixer's reason.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 struct Mix_Chunk;
 struct _Mix_Music;
 using Mix_Music = _Mix_Music;
@@ -81,6 +84,8 @@ struct SoundObjects {
   SoundDevice* device = nullptr;
   SoundSlotTable* slots = nullptr;
   Mix_Music* music = nullptr;  // null while no music is loaded
+  // The bytes a music piece made in memory plays from (a VOC file, decoded); freed with it.
+  std::vector<uint8_t> music_bytes;
 };
 SoundObjects& sound_objects();
 // True while the device exists and the mixer is open.

@@ -5,6 +5,7 @@
 // variables) afresh.
 #include <string>
 
+#include "sound/decode_budget.h"
 #include "sound/mixer_library.h"
 #include "sound/sound.h"
 
@@ -38,6 +39,7 @@ bool SoundDevice::open() {
     tell_unavailable(error.c_str());
     return false;
   }
+  install_decode_budget(*mixer);
   // A sound whose data runs short of what its header claims is damaged: its slot stays empty
   // rather than holding a sound cut off somewhere. SDL_WAVE_TRUNCATION in the environment
   // still has the last word.
@@ -93,6 +95,8 @@ void sound_free_music() {
   if (g_sound.music == nullptr) return;
   mixer_library()->Mix_FreeMusic(g_sound.music);
   g_sound.music = nullptr;
+  g_sound.music_bytes.clear();
+  g_sound.music_bytes.shrink_to_fit();
 }
 
 // The slots free their sounds while the mixer is still open; only then may it close.

@@ -10,24 +10,23 @@
 #include <cstring>
 
 #include "files/files.h"
+#include "sound/decode_budget.h"
 #include "sound/mixer_library.h"
 #include "sound/sound.h"
 
 namespace {
 
-// Whether the file starts like a container whose decoded length its own size bounds: WAV and
-// AIFF, and the compressed audio streams. Everything else the mixer would hand to its tracker
-// and MIDI players, which play a song to its end: a few bytes of damaged module decode to many
-// minutes of sound (160 MB and seconds of work for one 2 KB file), and a loop may never end.
-// VOC files are refused for the same reason: their block headers, not their data, set the
-// length, and the mixer's reader turned a damaged 61-byte file into 158 MB.
+// Whether the file starts like a container the mixer decodes as a sound: WAV, AIFF and VOC, and
+// the compressed audio streams. Everything else the mixer would hand to its tracker and MIDI
+// players, which play a song to its end: a few bytes of damaged module decode to many minutes of
+// sound, and a loop may never end. (What a sound may decode to is bounded by the decode budget.)
 bool sound_container(FILE* file) {
   uint8_t magic[4] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file);
   std::rewind(file);
   if (got < 2) return false;
   auto is = [&](const char* tag) { return got == 4 && std::memcmp(magic, tag, 4) == 0; };
-  if (is("RIFF") || is("WAVE") || is("FORM") || is("OggS") || is("fLaC")) {
+  if (is("RIFF") || is("WAVE") || is("FORM") || is("OggS") || is("fLaC") || is("Crea")) {
     return true;
   }
   // MP3: an ID3 tag, or the frame sync of an MPEG audio layer III frame.
@@ -61,11 +60,11 @@ bool aiff_data_complete(FILE* file) {
   uint64_t stated = 0;
   uint64_t data_start = 0;
   while (!(have_comm && have_ssnd)) {
-    uint8_t chunk[16];
-    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
-        std::fread(chunk, 8, 1, file) != 1) {
-      break;
-    }
+    uint8_t chunk[16] = {};
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0) break;
+    // The mixer reads a chunk header cut short as far as it goes, the rest as zeros: a cut
+    // inside an SSND's length still finds the SSND.
+    if (std::fread(chunk, 1, 8, file) < 4) break;
     const uint32_t length = big_endian(chunk + 4, 4);
     const bool comm = std::memcmp(chunk, "COMM", 4) == 0;
     const bool ssnd = std::memcmp(chunk, "SSND", 4) == 0;
@@ -165,7 +164,10 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   // The stream (and with it the file) is closed here, not by the mixer: asked to close it, the
   // mixer leaves it open when a file looks like a compressed format but does not decode, and
   // every such load would cost a file descriptor. The sound is decoded whole by now.
-  slot.chunk = mixer.Mix_LoadWAV_RW(stream, 0);
+  {
+    DecodeBudget budget;
+    slot.chunk = mixer.Mix_LoadWAV_RW(stream, 0);
+  }
   mixer.SDL_RWclose(stream);
 }
 

@@ -131,19 +131,16 @@ TEST(PublicHeaders, IncludeOnlyCommandHeadersAndValueTypes) {
   }
 }
 
-// The game, the tour and the template are programs on the engine: their sources include the engine's command
+// The game and the tour are programs on the engine: their sources include the engine's command
 // headers, not its internals. The exceptions are named with their reason.
 TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
   const std::set<std::pair<std::string, std::string>> allowed = {
-      // The save file's durable replacement and its place in the data folder are routines of
-      // the file layer, not commands.
-      {"game/save_game.cpp", "files/files.h"},
       // Meshes have no commands: the tour reads them with the mesh layer's reader.
       {"examples/tour/gl_pages.cpp", "mesh/mesh.h"},
   };
   const std::set<std::string> engine_folders = {"runtime", "hw",    "files", "render",   "gl",
                                                 "input",   "sound", "mesh",  "pathfind", "net"};
-  for (const char* folder : {"game", "examples/tour", "examples/template"}) {
+  for (const char* folder : {"game", "examples/tour"}) {
     for (const fs::directory_entry& file : fs::directory_iterator(kSource / folder)) {
       const std::string name = file.path().filename().string();
       // The entries (main) hand the program to the engine start and are not the program.

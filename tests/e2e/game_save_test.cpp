@@ -2,6 +2,9 @@
 // game back and it can be finished; damaged save files show the load error and change nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -154,6 +157,8 @@ TEST(GameSave, FailedSaveShowsTheErrorAndKeepsTheOldSave) {
 struct Damage {
   const char* name;
   std::string (*make)();
+  // Something other than a file put under the save's name instead (a folder, a FIFO).
+  void (*plant)(const std::filesystem::path& save) = nullptr;
 };
 // The test's name and its listing show the damage by name, not the struct's bytes.
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -166,7 +171,9 @@ TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
   e2e::ProgramCopy program;
   ASSERT_TRUE(program.ok()) << program.error();
   const std::string file = GetParam().make();
-  {
+  if (GetParam().plant) {
+    GetParam().plant(program.saves() / "quorvex.sav");
+  } else {
     std::ofstream out(program.saves() / "quorvex.sav", std::ios::binary);
     out << file;
   }
@@ -192,7 +199,7 @@ TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_12.png", picture));
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
   EXPECT_EQ(font.text_mismatches(shot, "Sei nel cortile,dietro alla casa ", 5, 195, 13158600), 0u);
-  EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), file);
+  if (!GetParam().plant) EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,6 +224,26 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string b = fresh_save();
                                b[5 * 13 + 6] = char(250);  // look text of the crossroads
                                return b;
+                             }},
+                      // The first object (in room 8) in both slots, carried count 2: the
+                      // backpack would show it twice.
+                      Damage{"sameObjectTwice",
+                             [] {
+                               std::string b = fresh_save();
+                               b[208 + 1] = char(255);
+                               b[280] = 2;
+                               b[281] = 0;
+                               b[282] = 0;
+                               return b;
+                             }},
+                      Damage{"folder", [] { return std::string(); },
+                             [](const std::filesystem::path& save) {
+                               std::filesystem::create_directories(save / "inside");
+                             }},
+                      // No writer ever comes: an open that waited would hang the game.
+                      Damage{"fifo", [] { return std::string(); },
+                             [](const std::filesystem::path& save) {
+                               ASSERT_EQ(mkfifo(save.c_str(), 0600), 0);
                              }}),
     [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 

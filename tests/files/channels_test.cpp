@@ -1,6 +1,7 @@
 // The file channels: exact byte layouts both ways, line reading, the end test, and the runtime
 // errors 3 and 7 that end the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -259,6 +260,16 @@ TEST_F(Channels, OpenFailuresAreSoft) {
             "fopen(\"missing.sav\", \"rb\") failed. Mode is rb\n"
             "fopen_case - bailing out\n");
   EXPECT_EQ(channel_record(1)->file, nullptr);
+  // What is not a regular file is not opened for reading: a FIFO would hold the program at its
+  // open, a device could be read without end, a folder fails every read.
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  std::filesystem::create_directory("folder");
+  testing::internal::CaptureStdout();
+  for (const char* name : {"pipe", "/dev/zero", "folder"}) {
+    EXPECT_EQ(CHANNELOPEN(1, name, 1), 0.0) << name;
+    EXPECT_EQ(channel_record(1)->file, nullptr) << name;
+  }
+  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Channels, ReadingIgnoresLetterCaseWritingDoesNot) {
@@ -376,9 +387,12 @@ TEST_F(ChannelErrorsDeathTest, FailedReadOrWriteIsError3) {
          test_support::cap_address_space(256u << 20);
          CHANNELGETTEXT(1, t, 2e9);
        }},
-      {"text past the end of a pipe, read piece by piece",
+      // A device or a FIFO is no longer opened for reading at all (see the test below): an
+      // empty file is the stream with nothing in it.
+      {"text past the end of an empty file",
        [] {
-         if (CHANNELOPEN(1, "/dev/null", 1) != 1.0) std::_Exit(99);
+         write_bytes("empty.bin", {});
+         if (CHANNELOPEN(1, "empty.bin", 1) != 1.0) std::_Exit(99);
          test_support::cap_address_space(256u << 20);
          RtString t;
          CHANNELGETTEXT(1, t, 2e9);

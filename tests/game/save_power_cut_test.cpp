@@ -135,8 +135,8 @@ TEST_F(SavePowerCut, TheSaveOnDiskIsAlwaysTheOldOrTheNewOneWhole) {
     objects.at(6).present = 0;
     room_no = 4;
   }
-  // Each byte is one write, then the flush of the file, the rename and the flush of the folder.
-  EXPECT_EQ(cuts, static_cast<int>(kSaveSize) + 3);
+  // The bytes in one write, then the flush of the file, the rename and the flush of the folder.
+  EXPECT_EQ(cuts, 4);
   EXPECT_EQ(read_file("quorvex.sav"), new_save);
   EXPECT_FALSE(fs::exists("quorvex.sav.tmp"));
 }

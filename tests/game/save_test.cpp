@@ -133,15 +133,58 @@ TEST_F(SaveImage, LengthRules) {
   EXPECT_TRUE(save_image_valid(b.data(), b.size()));
 }
 
+// Objects taken into the pockets, as the game's taking does it.
+void carry(std::initializer_list<int> taken) {
+  carried_count = 0;
+  carried_1 = carried_2 = carried_3 = kEmptySlot;
+  Number* const slots[] = {&carried_1, &carried_2, &carried_3};
+  for (int o : taken) {
+    objects.at(o).room = kCarriedRoom;
+    objects.at(o).present = 1;
+    *slots[to_signed(carried_count)] = o;
+    carried_count = carried_count + 1;
+  }
+}
+
 TEST_F(SaveImage, FullPocketsAreValid) {
-  carried_count = 3;
-  carried_1 = 0;
-  carried_2 = 2;
-  carried_3 = 5;
+  carry({0, 2, 5});
   std::vector<uint8_t> b = image();
   EXPECT_TRUE(save_image_valid(b.data(), b.size()));
   b[283] = 99;  // slot 3 empty although the count is 3
   EXPECT_FALSE(save_image_valid(b.data(), b.size()));
+}
+
+// The pockets and the objects must tell the same story; a file where they do not would show an
+// object twice, lose one for good, or have one both carried and lying in a room.
+TEST_F(SaveImage, ContradictoryPocketsAreRefused) {
+  constexpr size_t kObjects = 208, kObjectSize = 5, kCount = 280, kSlot1 = 281;
+  auto object_room = [&](int o) { return kObjects + o * kObjectSize + 1; };
+  auto object_present = [&](int o) { return kObjects + o * kObjectSize + 4; };
+  carry({0, 2});
+  const std::vector<uint8_t> good = image();
+  ASSERT_TRUE(save_image_valid(good.data(), good.size()));
+  const struct {
+    const char* name;
+    std::vector<std::pair<size_t, uint8_t>> changes;
+  } faults[] = {
+      {"the same object in two slots", {{kSlot1 + 1, 0}}},
+      {"the same object in three slots", {{kCount, 3}, {kSlot1 + 1, 0}, {kSlot1 + 2, 0}}},
+      {"a carried object in no slot", {{object_room(4), 255}}},
+      {"a slot's object lying in a room", {{object_room(2), 5}}},
+      {"a used-up key still in a slot", {{object_present(2), 0}}},
+      {"a count short of the carried objects", {{kCount, 1}, {kSlot1 + 1, 99}}},
+  };
+  for (const auto& f : faults) {
+    std::vector<uint8_t> bad = good;
+    for (const auto& [offset, value] : f.changes) bad[offset] = value;
+    EXPECT_FALSE(save_image_valid(bad.data(), bad.size())) << f.name;
+  }
+  // A key used up keeps its carried place but is no longer present, and is in no slot.
+  std::vector<uint8_t> used = good;
+  used[kCount] = 1;
+  used[kSlot1 + 1] = 99;
+  used[object_present(2)] = 0;
+  EXPECT_TRUE(save_image_valid(used.data(), used.size()));
 }
 
 }  // namespace

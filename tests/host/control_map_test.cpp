@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ControlMap, DefaultsCoverKeysAndControllerButtons) {
   const host::ControlMap map = host::default_control_map();
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_B}), hw::kButtonB);
@@ -44,7 +46,8 @@ TEST(ControlMap, FileLinesGoodAndBad) {
       "this is not a line\n"
       "key = A\n"
       "key G =\n"
-      "key Q = VOLUP VOLDOWN\n",
+      "key Q = VOLUP VOLDOWN\n"
+      "key A\0junk = B\n"s,
       "controls.txt", map, problems);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_F}), hw::kButtonA);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_LSHIFT}), 0u);
@@ -52,13 +55,14 @@ TEST(ControlMap, FileLinesGoodAndBad) {
   EXPECT_EQ(map.pad_buttons.at(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), hw::kButtonL | hw::kButtonR);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_Q}), hw::kButtonVolUp | hw::kButtonVolDown);
   // Untouched defaults stay.
-  EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_A}), hw::kButtonA);
+  EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_A}), hw::kButtonA) << "A stays A";
   const std::vector<std::string> wanted = {"controls.txt:6: unknown key 'Nowhere'",
                                            "controls.txt:7: unknown control 'JUMP'",
                                            "controls.txt:8: unknown controller button 'zz'",
                                            "controls.txt:9: expected 'key NAME",
                                            "controls.txt:10: key needs a name",
-                                           "controls.txt:11: no control after '='"};
+                                           "controls.txt:11: no control after '='",
+                                           "controls.txt:13: key name holds a NUL byte"};
   ASSERT_EQ(problems.size(), wanted.size());
   for (size_t i = 0; i < wanted.size(); ++i) {
     EXPECT_EQ(problems[i].rfind(wanted[i], 0), 0u) << problems[i];
@@ -73,6 +77,11 @@ TEST(ControlMap, MissingFileIsNoProblemAndAFolderIsOne) {
   EXPECT_FALSE(host::load_control_map("/tmp", map, problems));
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("it is a folder"), std::string::npos);
+  // Not a regular file: refused, never read without end.
+  problems.clear();
+  EXPECT_FALSE(host::load_control_map("/dev/zero", map, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "/dev/zero: cannot read: not a regular file");
 
   const auto path = std::filesystem::temp_directory_path() / "quorvex_controls_test.txt";
   std::ofstream(path) << "key J = B\n";

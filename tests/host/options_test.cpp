@@ -77,6 +77,10 @@ TEST(Options, BadCommandLines) {
       // The second of a repeated option would silently win.
       {{"--headless", "--script", "a.txt", "--script", "b.txt"}, "--script given twice"},
       {{"--save-dir", "a", "--save-dir=b"}, "--save-dir given twice"},
+      {{"--model", "f100", "--model=f200"}, "--model given twice"},
+      {{"--scale", "2", "--scale", "3"}, "--scale given twice"},
+      {{"--fullscreen", "--fullscreen"}, "--fullscreen given twice"},
+      {{"--headless", "--script", "a.txt", "--headless"}, "--headless given twice"},
       {{"--save-dir="}, "needs a folder"},
       {{"--menu"}, "needs a value"},
   };

@@ -1,5 +1,7 @@
 // The headless script language: what each line means, and how a bad line is refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -152,6 +154,34 @@ TEST(Script, UnreadableFilesAreRefused) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   EXPECT_FALSE(host::load_script(folder, "/", commands, error));
   EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+// A script that is not a regular file is refused at once with its reason: a FIFO would hold
+// the program at its open, /dev/zero would grow memory without end, and a read error is an
+// error rather than an empty script that runs with status 0.
+TEST(Script, InputsThatCannotBeReadWholeAreRefused) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quorvex_script_inputs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (folder / "big.txt").string();
+  { std::ofstream create(big); }
+  std::filesystem::resize_file(big, host::kMaxScriptBytes + 1);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{fifo, "not a regular file"},
+               {"/dev/zero", "not a regular file"},
+               {"/proc/self/mem", "Input/output error"},
+               {big, "larger than 16777216 bytes"}};
+  for (const auto& c : cases) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_FALSE(host::load_script(c.path, "/", commands, error)) << c.path;
+    EXPECT_EQ(error, c.path + ": cannot read: " + c.reason);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Script, LoadsAFile) {

@@ -15,6 +15,7 @@
 #include "files/files.h"
 #include "files/files_test_support.h"
 #include "runtime/engine.h"
+#include "sound/decode_budget.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -261,6 +262,135 @@ TEST_F(SoundCommands, DamagedFilesCostNoFileAndNoMemoryTheyDoNotHold) {
     EXPECT_EQ(lowest_free_descriptor(), free_before) << c.what;
     EXPECT_LT(g_largest_request, size_t{1} << 20) << c.what;
   }
+}
+
+// A VOC file: the 26-byte header, then blocks (type, 24-bit length, contents) and the end.
+Bytes voc_bytes(const std::vector<Bytes>& blocks) {
+  const char kTag[] = "Creative Voice File\x1a";
+  Bytes out(kTag, kTag + 20);
+  put16(out, 26);
+  put16(out, 0x010a);
+  put16(out, static_cast<uint16_t>(~0x010a + 0x1234));
+  for (const Bytes& block : blocks) out.insert(out.end(), block.begin(), block.end());
+  out.push_back(0);
+  return out;
+}
+// 8-bit unsigned sound at 22050 Hz (time constant 256 - 1000000 / 22050).
+Bytes voc_sound(int samples) {
+  Bytes block = {1};
+  const uint32_t length = 2 + static_cast<uint32_t>(samples);
+  block.insert(block.end(), {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16)});
+  block.insert(block.end(), {211, 0});
+  for (int i = 0; i < samples; ++i) block.push_back(i / 25 % 2 == 0 ? 0xc0 : 0x40);
+  return block;
+}
+// `samples` of silence at 22050 Hz in 7 bytes.
+Bytes voc_silence(int samples) {
+  const uint32_t period = static_cast<uint32_t>(samples) - 1;
+  return {3, 3, 0, 0, uint8_t(period), uint8_t(period >> 8), 211};
+}
+
+// The largest block SDL handed out (not merely was asked for) while it was watched.
+size_t g_largest_granted = 0;
+struct WatchGrantedBlocks {
+  WatchGrantedBlocks() {
+    SDL_GetMemoryFunctions(&g_malloc, &g_calloc, &g_realloc, &g_free);
+    g_largest_granted = 0;
+    SDL_SetMemoryFunctions(
+        [](size_t n) {
+          void* p = g_malloc(n);
+          if (p) g_largest_granted = std::max(g_largest_granted, n);
+          return p;
+        },
+        [](size_t count, size_t n) {
+          void* p = g_calloc(count, n);
+          if (p) g_largest_granted = std::max(g_largest_granted, count * n);
+          return p;
+        },
+        [](void* block, size_t n) {
+          void* p = g_realloc(block, n);
+          if (p) g_largest_granted = std::max(g_largest_granted, n);
+          return p;
+        },
+        g_free);
+  }
+  ~WatchGrantedBlocks() { SDL_SetMemoryFunctions(g_malloc, g_calloc, g_realloc, g_free); }
+};
+
+// What a file decodes to is not bounded by its size: these few kilobytes would decode to
+// hundreds of megabytes. Decoding stops at the bound, the slot stays empty, and the next good
+// sound loads as before.
+TEST_F(SoundCommands, DecodingIsBoundedHoweverSmallTheFile) {
+  Square wave;
+  wave.frames = 500;
+  Bytes one_hertz = wav_bytes(wave);  // 2 KB at 1 Hz: 88 MB once at 44100 Hz
+  one_hertz[24] = 1;
+  one_hertz[25] = one_hertz[26] = one_hertz[27] = 0;
+  one_hertz[28] = 4;
+  one_hertz[29] = one_hertz[30] = one_hertz[31] = 0;
+  // The mixer's reader allocates a block's stated length; a damaged VOC's blocks claim 16 MB.
+  Bytes damaged_voc = voc_bytes({{1, 0xff, 0xff, 0xff, 211, 0, 0x80, 0x80}});
+  damaged_voc.pop_back();
+  // 450 bytes: 4 M samples of silence, 34 MB at 44100 Hz stereo.
+  std::vector<Bytes> silences(64, voc_silence(65536));
+  silences.insert(silences.begin(), voc_sound(10));
+  // COMM: 2 channels, 450,000,000 frames of 32 bits; then SSND cut inside its length.
+  Bytes aiff_cut;
+  auto be32 = [](Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  put_tag(aiff_cut, "FORM");
+  be32(aiff_cut, 37);
+  put_tag(aiff_cut, "AIFF");
+  put_tag(aiff_cut, "COMM");
+  be32(aiff_cut, 18);
+  const uint8_t comm[18] = {0, 2, 0x1a, 0xd2, 0x74, 0x80, 0, 32, 0x40, 0x0e, 0xac, 0x44};
+  aiff_cut.insert(aiff_cut.end(), comm, comm + 18);
+  put_tag(aiff_cut, "SSND");
+  aiff_cut.insert(aiff_cut.end(), {0, 0, 1});
+  ASSERT_EQ(aiff_cut.size(), 45u);
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {{"WAV at 1 Hz", one_hertz},
+               {"VOC with a block claiming 16 MB", damaged_voc},
+               {"VOC of silence blocks", voc_bytes(silences)},
+               {"AIFF cut inside its SSND length", aiff_cut}};
+  for (const auto& c : cases) {
+    write_file("small.snd", c.bytes);
+    SOUNDLOAD("short.wav", 7, 0);
+    ASSERT_FALSE(slot(7).empty());
+    {
+      WatchGrantedBlocks watch;
+      SOUNDLOAD("small.snd", 7, 0);
+    }
+    EXPECT_TRUE(slot(7).empty()) << c.what;
+    EXPECT_LE(g_largest_granted, kSoundDecodeLimit) << c.what;
+    SOUNDLOAD("short.wav", 7, 0);
+    EXPECT_FALSE(slot(7).empty()) << c.what << ": the next sound loads";
+  }
+  // Music streams: a rate that low is refused before it plays.
+  write_file("slow.wav", one_hertz);
+  ::testing::internal::CaptureStdout();
+  PLAYMUSIC("slow.wav");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "PLAYMUSIC:\nslow.wav: a sample rate of 1 Hz (music needs 8000 Hz or more)\n");
+  EXPECT_EQ(sound_objects().music, nullptr);
+}
+
+// VOC files load as sounds and play as music again, now that their decoding is bounded.
+TEST_F(SoundCommands, ValidVocFilesLoadAndPlay) {
+  write_file("voice.voc", voc_bytes({voc_sound(2205), voc_silence(4410), voc_sound(2205)}));
+  SOUNDLOAD("VOICE.VOC", 3, 0);
+  ASSERT_FALSE(slot(3).empty());
+  // 8820 samples at 22050 Hz, as 44100 Hz stereo frames.
+  EXPECT_NEAR(static_cast<double>(slot(3).chunk->alen) / 4, 17640, 100);
+  EXPECT_GE(SOUNDPLAY(3, 0, 1), 0);
+  PLAYMUSIC("voice.voc");
+  EXPECT_NE(sound_objects().music, nullptr);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  MUSICSTOP();
+  EXPECT_TRUE(sound_objects().music_bytes.empty());
 }
 
 TEST_F(SoundCommands, MusicLevelAndPlaymusicVolumes) {

@@ -2,6 +2,7 @@
 // --out writes the kind of file its name ends in.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,16 @@ Bytes png_header(uint8_t depth, uint8_t colour) {
   return b;
 }
 
+// A PNG header of any size (the file ends after it).
+Bytes png_sized(uint32_t width, uint32_t height, uint8_t colour) {
+  Bytes b = png_header(8, colour);
+  for (int i = 0; i < 4; ++i) {
+    b[16 + i] = uint8_t(width >> (24 - 8 * i));
+    b[20 + i] = uint8_t(height >> (24 - 8 * i));
+  }
+  return b;
+}
+
 class PictureTool : public testing::Test {
  protected:
   void SetUp() override {
@@ -72,6 +83,21 @@ TEST_F(PictureTool, RefusalsNameTheirCause) {
   write("notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
   write("empty.png", Bytes{});
   fs::create_directory(dir_ / "folder.png");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);  // refused, never waited on
+  // Refused for their size, a palette index or a header field, not for damage.
+  write("many_pixels.png", png_sized(2048, 2048, 2));
+  write("claims_more.png", png_sized(1000, 1000, 2));
+  Bytes many_pixels_bmp = bmp(24, 0, 16);
+  put_le(many_pixels_bmp, 18, 4096, 4);
+  put_le(many_pixels_bmp, 22, 1024, 4);
+  write("many_pixels.bmp", many_pixels_bmp);
+  Bytes palette = bmp(8, 0, 8 + 8);  // two colours, then two rows of 4 bytes
+  put_le(palette, 10, 62, 4);
+  palette[62 + 1] = 5;
+  write("palette.bmp", palette);
+  Bytes header = bmp(24, 0, 16);
+  put_le(header, 14, 200, 4);
+  write("header.bmp", header);
   const struct {
     const char* file;
     const char* reason;
@@ -88,6 +114,14 @@ TEST_F(PictureTool, RefusalsNameTheirCause) {
       {"empty.png", "empty.png is an empty file"},
       {"folder.png", "folder.png is a folder, not a picture"},
       {"missing.png", "cannot open missing.png: No such file or directory"},
+      {"pipe.png", "pipe.png is not a regular file"},
+      {"many_pixels.png",
+       "PNG of 2048 x 2048 pixels, larger than 4096 x 4096 or 2097152 pixels in all"},
+      {"claims_more.png", "PNG claiming 1000 x 1000 pixels, more than its 33 bytes can hold"},
+      {"many_pixels.bmp",
+       "BMP of 4096 x 1024 pixels, outside 1 .. 4096 x 4096 or more than 2097152 pixels in all"},
+      {"palette.bmp", "8-bit BMP with a pixel of colour 5 past its 2-colour palette"},
+      {"header.bmp", "damaged BMP: its header size 200 runs past its pixel data offset 54"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

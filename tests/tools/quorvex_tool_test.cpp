@@ -2,6 +2,7 @@
 // statuses and messages of its errors, and archives it makes read back by the engine's lookup.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,6 +248,69 @@ TEST_F(QuorvexTool, VerifyIsLinearInTheEntriesAndUnpacksSharedMembersOnce) {
               std::string::npos);
     EXPECT_NE(r.out.find("FAILED M7: same name as the earlier member 'm7'"), std::string::npos);
     EXPECT_NE(r.out.find(std::to_string(c.names + 1) + " members, 1 problem"), std::string::npos);
+  }
+}
+
+// Entries may share a member's start with sizes of their own: only the size that ends where
+// the stream ends unpacks, so once one has, the others are known damaged without unpacking. When
+// the wrong sizes come first, the whole run still unpacks no more than the archive could hold in
+// members side by side, and says what it left unchecked. (Either way 3,000 entries on a 64 MiB
+// member once took 13 minutes; the test's time-out would catch that.)
+TEST_F(QuorvexTool, VerifyBoundsTheWorkOfEntriesPointingIntoOneMember) {
+  const Bytes member = files_test::lzo_member(Bytes(64u << 20, 0));
+  const int32_t size = int32_t(member.size());
+  for (const bool good_first : {true, false}) {
+    SCOPED_TRACE(good_first ? "the right size first" : "the right size last");
+    std::vector<files_test::RawEntry> entries;
+    for (int32_t i = 1; i < 3000; ++i) entries.push_back({"m" + std::to_string(i), 0, size + i});
+    entries.insert(good_first ? entries.begin() : entries.end(), {"m0", 0, size});
+    const Bytes archive = files_test::raw_archive(member, entries, false);
+    std::ofstream(dir_ / "shared.sbx", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+    const ToolRun r = run({"verify", "shared.sbx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("FAILED m2: LZO stream is damaged"), std::string::npos) << r.err;
+    EXPECT_NE(
+        r.out.find(good_first ? "3000 members, 2999 problems" : "3000 members, 3000 problems"),
+        std::string::npos);
+    if (good_first) {
+      EXPECT_NE(r.out.find("ok     m0 (67108864 bytes)"), std::string::npos);
+      EXPECT_EQ(r.out.find("not checked"), std::string::npos);
+    } else {
+      EXPECT_NE(r.out.find("FAILED m2999: not checked: the members point into each other"),
+                std::string::npos);
+    }
+  }
+}
+
+// Output goes only where a regular file is or nothing is: a FIFO or a folder at the output path
+// is refused with its name and left as it was, also with --force. (No device is opened for
+// writing: a FIFO stands for one.)
+TEST_F(QuorvexTool, ToolsReplaceOnlyRegularFiles) {
+  write_text(dir_ / "a.txt", "aaaa");
+  ASSERT_EQ(run({"pack", "good.sbx", "a.txt"}).status, 0);
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  const std::vector<std::vector<std::string>> commands = {
+      {"pack", "pipe", "a.txt"},
+      {"pack", "folder", "a.txt"},
+      {"extract", "--force", "good.sbx", "a.txt", "pipe"},
+      {"extract", "--force", "good.sbx", "a.txt", "folder"},
+  };
+  for (const auto& args : commands) {
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find(args.back() + " is not a regular file"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  // A FIFO as an input is refused at once, never waited on.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"pack", "x.sbx", "pipe"}, {"list", "pipe"}, {"verify", "pipe"}}) {
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
   }
 }
 

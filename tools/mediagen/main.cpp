@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "files/files.h"
 #include "game/pictures.h"
 #include "media.h"
 
@@ -20,19 +20,13 @@ using namespace mediagen;
 
 namespace {
 
-// Writes through a temporary name and renames, so an interrupted build never leaves a
-// truncated picture that a later build would take as up to date.
+// Written by the file layer's replace_file: whole or not at all, so an interrupted build never
+// leaves a truncated picture that a later build would take as up to date.
 void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) throw std::runtime_error("cannot create " + tmp.string());
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    f.close();  // the last of the bytes may go out only here
-    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+  std::string error;
+  if (!replace_file(path.string(), bytes.data(), bytes.size(), error)) {
+    throw std::runtime_error(error);
   }
-  fs::rename(tmp, path);
 }
 
 void write_png(const fs::path& dir, const std::string& name, const Canvas& c) {

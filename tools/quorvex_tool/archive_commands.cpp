@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,43 +87,22 @@ std::string printable(const std::string& name) {
   return out;
 }
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read " + path + ": " + error_text();
-    return false;
-  }
+// A file to pack, read by the file layer (regular files only, at most what a member may hold).
+bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     error =
         "cannot read " + path + ": it is a folder (name the files inside it, e.g. " + path + "/*)";
-    close(fd);
     return false;
   }
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "cannot read " + path + ": not a regular file";
-    close(fd);
+  std::string text;
+  if (!read_whole_file(path, media_archive::kMaxUnpackedSize, text, error)) {
+    error = error.rfind("larger", 0) == 0
+                ? "file is larger than 64 MiB (the engine refuses such members): " + path
+                : "cannot read " + path + ": " + error;
     return false;
   }
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read " + path + ": " + error_text();
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-    if (bytes.size() > media_archive::kMaxUnpackedSize) {
-      error = "file is larger than 64 MiB (the engine refuses such members): " + path;
-      close(fd);
-      return false;
-    }
-  }
-  close(fd);
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 
@@ -136,14 +114,11 @@ std::string base_name(const std::string& path) {
 // Opens an archive and reads its trailer; reports what is wrong with it.
 bool open_archive(const std::string& path, FileHandle& file,
                   std::unique_ptr<media_archive::Reader>& reader, int& status) {
-  file.reset(std::fopen(path.c_str(), "rb"));
+  // A FIFO or a device is refused at the open, never waited on.
+  file.reset(fopen_regular(path.c_str(), "rb"));
   if (!file) {
-    status = fail("cannot open " + path + ": " + error_text());
-    return false;
-  }
-  struct stat info;
-  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-    status = fail("cannot open " + path + ": not a regular file");
+    status = fail("cannot open " + path + ": " +
+                  (errno == EINVAL ? std::string("not a regular file") : error_text()));
     return false;
   }
   reader = std::make_unique<media_archive::Reader>(file.get());
@@ -182,13 +157,13 @@ int run_pack(const std::vector<std::string>& raw) {
       return fail("file name is longer than 255 bytes: " + path);
     }
     std::string error;
-    if (!read_whole_file(path, input.data, error)) return fail(error);
+    if (!read_input(path, input.data, error)) return fail(error);
     inputs.push_back(std::move(input));
   }
   std::vector<uint8_t> bytes;
   std::string error;
   if (!media_archive::pack(inputs, from_end, bytes, error)) return fail(error);
-  if (!write_file_atomically(archive, bytes.data(), bytes.size(), error)) return fail(error);
+  if (!replace_file(archive, bytes.data(), bytes.size(), error)) return fail(error);
   std::printf("packed %zu file%s into %s (%zu bytes, directory offset %s)\n", inputs.size(),
               inputs.size() == 1 ? "" : "s", archive.c_str(), bytes.size(),
               from_end ? "from the end" : "from the start");
@@ -274,7 +249,7 @@ int run_extract(const std::vector<std::string>& raw) {
     return fail(out + " already exists (add --force to replace it)");
   }
   std::string error;
-  if (!write_file_atomically(out, bytes.data(), bytes.size(), error)) return fail(error);
+  if (!replace_file(out, bytes.data(), bytes.size(), error)) return fail(error);
   std::printf("extracted %s (%zu bytes) to %s\n", printable(entry.name).c_str(), bytes.size(),
               out.c_str());
   return kExitOk;
@@ -292,15 +267,22 @@ int run_verify(const std::vector<std::string>& raw) {
   std::unique_ptr<media_archive::Reader> reader;
   if (!open_archive(archive, file, reader, status)) return status;
 
-  // Names are compared through their folded form, and a member that several names share is
-  // unpacked once: the work grows with the entries and the distinct members, never with their
-  // product.
+  // Names are compared through their folded form. A member that several entries share is
+  // unpacked once: entries are keyed on where their stream starts, since a stream decodes the
+  // same whatever size an entry gives it, and only the one size that ends where the stream ends
+  // unpacks. Entries may still point into each other's streams, so the whole run unpacks at most
+  // what an archive of this size could hold in members side by side (LZO gives at most about
+  // 255 bytes for one) plus one largest member; what lies beyond is reported, not unpacked.
   std::unordered_map<std::string, std::string> first_of_name;
   struct Unpacked {
+    int32_t size;  // the entry's packed size that gave `status`
     media_archive::UnpackStatus status;
     size_t bytes;
   };
-  std::map<std::pair<int64_t, int32_t>, Unpacked> unpacked_members;
+  std::unordered_map<int64_t, Unpacked> unpacked_members;
+  const uint64_t work_limit =
+      256 * static_cast<uint64_t>(reader->file_size()) + media_archive::kMaxUnpackedSize;
+  uint64_t work = 0;
   size_t members = 0;
   size_t failed = 0;
   media_archive::Entry entry;
@@ -321,17 +303,31 @@ int run_verify(const std::vector<std::string>& raw) {
     }
     size_t size = 0;
     if (problem.empty()) {
-      const std::pair<int64_t, int32_t> where{entry.start, entry.size};
-      auto known = unpacked_members.find(where);
-      if (known == unpacked_members.end()) {
-        const media_archive::UnpackStatus result = reader->unpack(entry, bytes);
-        known = unpacked_members.insert_or_assign(where, Unpacked{result, bytes.size()}).first;
+      uint32_t stated = 0;
+      media_archive::UnpackStatus result = reader->stated_length(entry, stated);
+      const auto known = unpacked_members.find(entry.start);
+      if (result != media_archive::UnpackStatus::ok) {
+        // Outside the file or too short: known without unpacking.
+      } else if (known != unpacked_members.end() && known->second.size == entry.size) {
+        result = known->second.status;
+        size = known->second.bytes;
+      } else if (known != unpacked_members.end() &&
+                 known->second.status == media_archive::UnpackStatus::ok) {
+        // The stream ends where the other entry's size ends: no other size unpacks.
+        result = media_archive::UnpackStatus::damaged_stream;
+      } else if (stated <= media_archive::kMaxUnpackedSize && stated > work_limit - work) {
+        problem = "not checked: the members point into each other and would unpack to more than " +
+                  std::to_string(work_limit) + " bytes in all";
+      } else {
+        if (stated <= media_archive::kMaxUnpackedSize) work += stated;
+        result = reader->unpack(entry, bytes);
+        size = bytes.size();
+        unpacked_members.insert_or_assign(entry.start, Unpacked{entry.size, result, size});
         bytes.clear();
       }
-      if (known->second.status != media_archive::UnpackStatus::ok) {
-        problem = media_archive::describe(known->second.status);
+      if (problem.empty() && result != media_archive::UnpackStatus::ok) {
+        problem = media_archive::describe(result);
       }
-      size = known->second.bytes;
     }
     if (problem.empty()) {
       std::printf("ok     %s (%zu bytes)\n", shown.c_str(), size);
@@ -398,7 +394,9 @@ const Subcommand verify_command = {
     "check that every member unpacks to its stated length",
     "Unpacks every member and checks that it gives exactly its stated length (at most\n"
     "64 MiB), that its bytes lie inside the file, that its name is a plain file name found by\n"
-    "the engine, and that no earlier member has the same name in another letter case. Prints\n"
+    "the engine, and that no earlier member has the same name in another letter case. Entries\n"
+    "that share a member unpack it once, and the whole run unpacks at most 256 bytes for each\n"
+    "byte of the archive plus 64 MiB: members beyond that are reported as not checked. Prints\n"
     "one line per member; the exit status is 1 when anything is wrong.\n",
     run_verify,
 };

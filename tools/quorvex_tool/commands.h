@@ -32,10 +32,6 @@ void print_help(const Subcommand& command);
 
 // The text of errno, for messages.
 std::string error_text();
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename; on failure
-// `error` says why and nothing is left behind.
-bool write_file_atomically(const std::string& path, const uint8_t* bytes, size_t count,
-                           std::string& error);
 
 // A new family (say picture.cpp) defines its `const Subcommand picture_command = {...}`, declares
 // it below, and adds `&tool::picture_command` to the table in main.cpp.

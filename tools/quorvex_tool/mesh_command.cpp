@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "files/files.h"
 #include "host/png_writer.h"
 #include "mesh/mesh.h"
 #include "mesh_preview.h"
@@ -104,7 +105,7 @@ int run_convert(const std::vector<std::string>& words, bool binary) {
     const std::string text = text_mesh_from_obj(model);
     bytes.assign(text.begin(), text.end());
   }
-  if (!write_file_atomically(words[1], bytes.data(), bytes.size(), error)) return fail(error);
+  if (!replace_file(words[1], bytes.data(), bytes.size(), error)) return fail(error);
   return kExitOk;
 }
 

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "files/files.h"
 
 namespace tool {
 namespace {
@@ -18,7 +19,9 @@ bool parse_float(const std::string& word, float& out) {
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(word.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 3.0e38) return false;
+  // The whole word must be the number: one with a NUL inside it is not.
+  if (end != word.c_str() + word.size() || !std::isfinite(value) || std::fabs(value) > 3.0e38)
+    return false;
   out = static_cast<float>(value);
   return true;
 }
@@ -29,7 +32,7 @@ bool parse_index(const std::string& word, size_t size, int64_t& out) {
   char* end = nullptr;
   errno = 0;
   const long long value = std::strtoll(word.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || value == 0) return false;
+  if (end != word.c_str() + word.size() || errno != 0 || value == 0) return false;
   const long long position = value > 0 ? value - 1 : static_cast<long long>(size) + value;
   if (position < 0 || position >= static_cast<long long>(size)) return false;
   out = position;
@@ -40,11 +43,13 @@ bool parse_index(const std::string& word, size_t size, int64_t& out) {
 
 bool read_obj(const std::string& path, ObjModel& model, std::string& error) {
   model = ObjModel{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  // A FIFO or a device is refused, not waited on or read without end.
+  std::string text, reason;
+  if (!read_whole_file(path, kMaxObjBytes, text, reason)) {
+    error = "cannot read " + path + ": " + reason;
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   size_t number = 0;
   const auto fault = [&](const std::string& what) {
@@ -110,10 +115,6 @@ bool read_obj(const std::string& path, ObjModel& model, std::string& error) {
       }
       model.faces.push_back(face);
     }
-  }
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
   }
   if (model.faces.empty()) {
     error = path + ": no faces to convert";

@@ -30,6 +30,9 @@ struct ObjModel {
   std::vector<ObjFace> faces;
 };
 
+// An OBJ file larger than this is refused (a model for the console is far smaller).
+constexpr size_t kMaxObjBytes = 16u << 20;
+
 // Reads an OBJ file; false with `error` naming the line and the fault when it cannot.
 bool read_obj(const std::string& path, ObjModel& model, std::string& error);
 

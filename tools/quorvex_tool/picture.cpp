@@ -61,14 +61,23 @@ std::string refusal_reason(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return "cannot open " + path + ": " + std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return path + " is a folder, not a picture";
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
   if (st.st_size == 0) return path + " is an empty file";
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "cannot open " + path + ": " + std::strerror(errno);
-  uint8_t h[54] = {};
-  const size_t n = std::fread(h, 1, sizeof h, f);
-  std::fclose(f);
+  // The largest file the engine could take: the most pixels at 4 bytes, and headers.
+  std::string file, error;
+  if (!read_whole_file(path, size_t(kPictureMaxPixels) * 4 + (1u << 20), file, error)) {
+    return error.rfind("larger", 0) == 0 ? path + " is larger than any picture the engine takes"
+                                         : "cannot read " + path + ": " + error;
+  }
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t n = file.size();
   const std::string limit =
       std::to_string(kPictureMaxSide) + " x " + std::to_string(kPictureMaxSide);
+  const std::string most_pixels = std::to_string(kPictureMaxPixels) + " pixels in all";
+  auto over = [&](int64_t width, int64_t height) {
+    return width > kPictureMaxSide || height > kPictureMaxSide ||
+           width * height > kPictureMaxPixels;
+  };
 
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (n >= 8 && std::memcmp(h, kPngSignature, 8) == 0) {
@@ -76,20 +85,41 @@ std::string refusal_reason(const std::string& path) {
     const uint32_t width = be32(h + 16), height = be32(h + 20);
     const int depth = h[24], colour = h[25];
     if (colour == 4) return "gray with alpha PNG (use gray, RGB or RGBA)";
-    if (width > uint32_t(kPictureMaxSide) || height > uint32_t(kPictureMaxSide)) {
+    if (over(width, height)) {
       return "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels, larger than " + limit;
+             " pixels, larger than " + limit + " or " + most_pixels;
     }
     if (depth == 16) return "16-bit-a-channel PNG (use 8 bits a channel)";
+    // Deflate packs at most 1032 bytes into one: the engine refuses a header that claims more
+    // pixel data than the file could hold.
+    const int samples = colour == 2 ? 3 : colour == 6 ? 4 : 1;
+    const uint64_t row_bytes = (uint64_t(width) * samples * depth + 7) / 8;
+    if (row_bytes * height > 1032 * uint64_t(n)) {
+      return "PNG claiming " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than its " + std::to_string(n) + " bytes can hold";
+    }
     return "damaged PNG (its data cannot be read to the end)";
   }
   if (n >= 2 && h[0] == 'B' && h[1] == 'M') {
-    if (n < 30) return "damaged BMP: its header is cut short";
+    if (n < 54) return "damaged BMP: its header is cut short";
+    const uint32_t offset = le32(h + 10);
     const uint32_t header = le32(h + 14);
-    const uint32_t bits = header >= 40 ? le16(h + 28) : 0;
-    const uint32_t compression = header >= 40 && n >= 34 ? le32(h + 30) : 0;
+    const uint32_t bits = le16(h + 28);
+    const uint32_t compression = le32(h + 30);
     if (header < 40) return "BMP with an old " + std::to_string(header) + "-byte header";
-    if (compression != 0) {
+    if (offset < 54 || offset > n) {
+      return "damaged BMP: its pixel data offset " + std::to_string(offset) +
+             " lies outside 54 .. the file's " + std::to_string(n) + " bytes";
+    }
+    if (header > offset - 14) {
+      return "damaged BMP: its header size " + std::to_string(header) +
+             " runs past its pixel data offset " + std::to_string(offset);
+    }
+    if (bits == 32 && compression == 3) {
+      if (offset < 14 + 40 + 12 || le32(h + 54) != 0x00FF0000 || le32(h + 58) != 0x0000FF00 ||
+          le32(h + 62) != 0x000000FF)
+        return "32-bit BMP with channel masks other than red, green, blue in the usual order";
+    } else if (compression != 0) {
       return "compressed BMP (compression " + std::to_string(compression) +
              "; use an uncompressed 8-, 24- or 32-bit BMP)";
     }
@@ -98,12 +128,28 @@ std::string refusal_reason(const std::string& path) {
       return std::to_string(bits) + "-bit BMP (use 8, 24 or 32 bits a pixel)";
     }
     const int32_t width = int32_t(le32(h + 18)), height = int32_t(le32(h + 22));
-    if (width <= 0 || height == 0 || width > kPictureMaxSide ||
-        (height > 0 ? height : -int64_t(height)) > kPictureMaxSide) {
+    const int64_t rows = height > 0 ? height : -int64_t(height);
+    if (width <= 0 || height == 0 || over(width, rows)) {
       return "BMP of " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels, outside 1 .. " + limit;
+             " pixels, outside 1 .. " + limit + " or more than " + most_pixels;
     }
-    return "damaged BMP (its pixels run past the end of the file)";
+    const uint64_t row_length = (uint64_t(width) * (bits / 8) + 3) & ~uint64_t(3);
+    if (offset + row_length * uint64_t(rows) > n) {
+      return "damaged BMP (its pixels run past the end of the file)";
+    }
+    if (bits == 8) {
+      const uint32_t entries = (offset - 14 - header) / 4;
+      for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* row = h + offset + row_length * uint64_t(y);
+        for (int32_t x = 0; x < width; ++x) {
+          if (row[x] >= entries) {
+            return "8-bit BMP with a pixel of colour " + std::to_string(row[x]) + " past its " +
+                   std::to_string(entries) + "-colour palette";
+          }
+        }
+      }
+    }
+    return "damaged BMP";
   }
   return "not a picture (neither a BMP nor a PNG)";
 }
