@@ -103,8 +103,9 @@ TEST(CommandReference, EveryDeclaredCommandHasAnEntry) {
   const std::map<std::string, std::string> declared = declared_commands();
   // Each subsystem with commands has its header; a header that went missing would pass
   // everything below unnoticed.
-  for (const char* header : {"runtime/commands.h", "files/commands.h", "render/commands.h",
-                             "input/commands.h", "sound/commands.h", "pathfind/commands.h"})
+  for (const char* header :
+       {"runtime/commands.h", "files/commands.h", "render/commands.h", "input/commands.h",
+        "sound/commands.h", "pathfind/commands.h", "mesh/commands.h"})
     EXPECT_TRUE(fs::exists(kSource / header)) << header;
   ASSERT_GT(declared.size(), 100u);
   const Reference ref = read_reference();
@@ -139,8 +140,6 @@ TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
       // the folder the save goes to is the board's.
       {"game/save_game.cpp", "files/files.h"},
       {"game/save_game.cpp", "hw/board.h"},
-      // Meshes have no commands: the tour reads them with the mesh layer's reader.
-      {"examples/tour/gl_pages.cpp", "mesh/mesh.h"},
   };
   const std::set<std::string> engine_folders = {"runtime", "hw",    "files", "render",   "gl",
                                                 "input",   "sound", "mesh",  "pathfind", "net"};
