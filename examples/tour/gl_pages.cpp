@@ -155,12 +155,12 @@ void ray_frame(const Controls& c) {
   SCREENRAY(g_pointer_x, g_pointer_y - kContentTop, dx, dy, dz);
   const Number ex = g_centre[0], ey = g_centre[1] + g_size * 0.9, ez = g_centre[2] + g_size * 2.2;
   const Number hit = OBJECTRAYHIT(kHouseObject, ex, ey, ez, dx, dy, dz);
+  // The point hit, projected back through the same viewport: it lies under the pointer.
+  Number sx = 0, sy = 0;
+  if (hit >= 0) POINTTOSCREEN(ex + dx * hit, ey + dy * hit, ez + dz * hit, sx, sy);
   CLIPAREA(0, 0, 0, 0);
   const Number px = g_pointer_x, py = g_pointer_y;
   if (hit >= 0) {
-    // The point hit, projected back: it lies under the pointer.
-    Number sx = 0, sy = 0;
-    POINTTOSCREEN(ex + dx * hit, ey + dy * hit, ez + dz * hit, sx, sy);
     sy = sy + kContentTop;
     FILLBOX(sx - 3, sy - 3, 7, 7, rgb(255, 255, 0));
     FILLBOX(sx - 1, sy - 1, 3, 3, rgb(200, 20, 20));
