@@ -224,6 +224,41 @@ TEST_F(MeshCommandsTest, DrawingStaysInTheViewportAndGoesIntoTargets) {
   EXPECT_EQ(pixel(1, 1), kBlack);
 }
 
+TEST_F(MeshCommandsTest, TextureFollowsTheFilesCoordinates) {
+  // A square facing the camera, texture coordinates 0..1 from its bottom-left corner, and a
+  // picture of four colours: each quarter of the square shows the quarter of the picture.
+  const std::string square =
+      folder_.write("square.ddd", std::string("DDDA 1.0\n4  0 0  1 0  1 1  0 1\n"
+                                              "1 255 255 255 4  0 0  1 1  2 2  3 3\n"
+                                              "1\n4  -2 -2 0  2 -2 0  2 2 0  -2 2 0\n"));
+  ASSERT_EQ(OBJECTLOAD(1, square.c_str()), 1.0);
+  constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
+  make_sprite(40, 2, 2, {kRed, kGreen, kBlue, kWhite});  // top row red, green
+  OBJECTTEXTURE(1, 40);
+  LIGHTDIRECTION(0, 0, -1);  // head on: full light, the texels as they are
+  OBJECTDRAW(1);
+  EXPECT_EQ(pixel(140, 100), kRed);
+  EXPECT_EQ(pixel(180, 100), kGreen);
+  EXPECT_EQ(pixel(140, 140), kBlue);
+  EXPECT_EQ(pixel(180, 140), kWhite);
+  // Turned away from the camera the texture stays on the square, foreshortened, not skewed:
+  // the border between the colours still runs through the square's middle.
+  CLEARFRAME();
+  DEPTHCLEAR();
+  OBJECTTURN(1, 0, 60, 0);
+  OBJECTDRAW(1);
+  Number sx, sy;
+  ASSERT_EQ(POINTTOSCREEN(0, 1, 0, sx, sy), 1.0);
+  const int mx = int(sx);
+  // Lit at an angle now, so darker: red alone on one side, green alone on the other.
+  EXPECT_EQ(pixel(mx - 2, 100) & ~kRed, 0);
+  EXPECT_GT(pixel(mx - 2, 100), 0);
+  EXPECT_EQ(pixel(mx + 2, 100) & ~kGreen, 0);
+  EXPECT_GT(pixel(mx + 2, 100), 0);
+  OBJECTTEXTURE(1, -1);
+  OBJECTDRAW(1);
+}
+
 TEST_F(MeshCommandsTest, CameraInsideAnObjectClipsAtTheNearPlane) {
   ASSERT_EQ(OBJECTLOAD(1, cube_.c_str()), 1.0);
   OBJECTSCALE(1, 5);
