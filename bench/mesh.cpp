@@ -36,8 +36,7 @@ bool teapot_scene() {
     create_store3d(made);
     const std::string ddd = std::string(QUORVEX_BENCH_DIR) + "/teapot.ddd";
     const std::string convert = std::string(QUORVEX_BIN_DIR) + "/quorvex-tool mesh convert " +
-                                QUORVEX_SHARED_DATA + "/meshes/teapot.obj " + ddd +
-                                " > /dev/null";
+                                QUORVEX_SHARED_DATA + "/meshes/teapot.obj " + ddd + " > /dev/null";
     if (!std::filesystem::exists(ddd) && std::system(convert.c_str()) != 0) return false;
     if (OBJECTLOAD(kTeapot, ddd.c_str()) != 1) return false;
     // About a third of the screen high: the teapot is some 7.9 units high with its lid.
