@@ -1,5 +1,6 @@
 // Client arrays and glDrawArrays: corners are read from the caller's arrays, grouped into
 // triangles by the primitive mode and handed to the rasteriser.
+#include <algorithm>
 #include <cstring>
 
 #include "gl/gl.h"
@@ -68,13 +69,22 @@ float float_at(const uint8_t* p, int i) {
   return f;
 }
 
+// A corner before the division by w.
+struct Corner {
+  float x, y, z, w;
+  float s, t;
+  float r, g, b;
+};
+
 // Reads corner `index` from the enabled arrays; the current colour stands in for a colour array
 // that is off, and (0, 0) for texture coordinates.
-gl::RasterVertex fetch(const gl::Context& c, int64_t index) {
-  gl::RasterVertex v{};
+Corner fetch(const gl::Context& c, int64_t index) {
+  Corner v{};
   const uint8_t* p = element(c.vertices, index);
   v.x = float_at(p, 0);
   v.y = float_at(p, 1);
+  v.z = c.vertices.size > 2 ? float_at(p, 2) : 0.0f;
+  v.w = c.vertices.size > 3 ? float_at(p, 3) : 1.0f;
   if (c.tex_coords.enabled && c.tex_coords.pointer != nullptr) {
     const uint8_t* t = element(c.tex_coords, index);
     v.s = float_at(t, 0);
@@ -97,6 +107,77 @@ gl::RasterVertex fetch(const gl::Context& c, int64_t index) {
     v.b = c.rgba[2];
   }
   return v;
+}
+
+// Sutherland-Hodgman against one plane d(corner) >= 0, where d is linear in the corner.
+template <class Distance>
+int clip_against(const Corner* in, int count, Corner* out, Distance d) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Corner& a = in[i];
+    const Corner& b = in[(i + 1) % count];
+    const float da = d(a), db = d(b);
+    if (da >= 0) out[n++] = a;
+    if ((da >= 0) != (db >= 0)) {
+      const float f = da / (da - db);
+      auto mix = [f](float p, float q) { return p + (q - p) * f; };
+      out[n++] = {mix(a.x, b.x), mix(a.y, b.y), mix(a.z, b.z), mix(a.w, b.w), mix(a.s, b.s),
+                  mix(a.t, b.t), mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+    }
+  }
+  return n;
+}
+
+gl::RasterVertex projected(const Corner& c) {
+  gl::RasterVertex v{};
+  const float q = 1.0f / c.w;
+  v.x = c.x * q;
+  v.y = c.y * q;
+  v.z = (c.z * q + 1.0f) * 0.5f;
+  v.q = q;
+  v.s = c.s;
+  v.t = c.t;
+  v.r = c.r;
+  v.g = c.g;
+  v.b = c.b;
+  return v;
+}
+
+// Everything one glDrawArrays draws with.
+struct Drawing {
+  gl::RasterTarget target;
+  gl::RasterTexture texture;
+  gl::RasterState state;
+  bool homogeneous = false;  // four coordinates: clip at the near and far planes
+};
+
+void draw(const Drawing& d, const Corner& a, const Corner& b, const Corner& c) {
+  if (!d.homogeneous) {
+    gl::draw_triangle(d.target, d.texture, d.state, projected(a), projected(b), projected(c), 2);
+    return;
+  }
+  Corner polygon[3] = {a, b, c};
+  const bool inside = a.z >= -a.w && b.z >= -b.w && c.z >= -c.w && a.z <= a.w && b.z <= b.w &&
+                      c.z <= c.w && a.w > 0 && b.w > 0 && c.w > 0;
+  if (inside) {
+    gl::draw_triangle(d.target, d.texture, d.state, projected(a), projected(b), projected(c), 2);
+    return;
+  }
+  // Each plane adds at most one corner. A flat triangle keeps its provoking corner's colour
+  // on every piece.
+  if (!d.state.smooth) {
+    for (Corner& p : polygon) p.r = c.r, p.g = c.g, p.b = c.b;
+  }
+  Corner near_clipped[4], clipped[5];
+  int n = clip_against(polygon, 3, near_clipped, [](const Corner& p) { return p.z + p.w; });
+  if (n < 3) return;
+  n = clip_against(near_clipped, n, clipped, [](const Corner& p) { return p.w - p.z; });
+  if (n < 3) return;
+  for (int i = 1; i + 1 < n; ++i) {
+    if (!(clipped[0].w > 0 && clipped[i].w > 0 && clipped[i + 1].w > 0)) continue;
+    gl::draw_triangle(d.target, d.texture, d.state, projected(clipped[0]), projected(clipped[i]),
+                      projected(clipped[i + 1]), 2);
+  }
 }
 
 }  // namespace
@@ -144,30 +225,40 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   }
   if (!c->vertices.enabled || c->vertices.pointer == nullptr || count < 3) return;
 
-  gl::RasterTarget target{c->colour, c->width, c->height};
-  gl::RasterTexture texture;
-  if (c->texture_2d && c->texture_pixels[c->bound] != nullptr) {
-    texture.pixels = c->texture_pixels[c->bound];
-    texture.log2_width = c->texture_log2_width[c->bound];
-    texture.log2_height = c->texture_log2_height[c->bound];
+  Drawing d;
+  d.target = {c->colour, c->width, c->height};
+  if (c->scissor_test) {
+    d.target.clip_x0 = std::clamp(c->scissor[0], 0, c->width);
+    d.target.clip_y0 = std::clamp(c->scissor[1], 0, c->height);
+    d.target.clip_x1 = std::clamp(c->scissor[0] + c->scissor[2], d.target.clip_x0, c->width);
+    d.target.clip_y1 = std::clamp(c->scissor[1] + c->scissor[3], d.target.clip_y0, c->height);
   }
-  gl::RasterState state;
-  state.smooth = c->smooth;
-  state.dither = c->dither;
+  if (c->texture_2d && c->texture_pixels[c->bound] != nullptr) {
+    d.texture.pixels = c->texture_pixels[c->bound];
+    d.texture.log2_width = c->texture_log2_width[c->bound];
+    d.texture.log2_height = c->texture_log2_height[c->bound];
+  }
+  d.state.smooth = c->smooth;
+  d.state.dither = c->dither;
+  d.homogeneous = c->vertices.size == 4;
+  d.state.perspective = d.homogeneous;
+  if (c->depth_test && c->depth != nullptr) {
+    d.state.depth_test = true;
+    d.target.depth = c->depth;
+    c->depth_written = true;
+  }
 
   const int64_t base = first;
   if (mode == GL_TRIANGLES) {
-    for (int64_t i = 0; i + 2 < count; i += 3) {
-      gl::draw_triangle(target, texture, state, fetch(*c, base + i), fetch(*c, base + i + 1),
-                        fetch(*c, base + i + 2), 2);
-    }
+    for (int64_t i = 0; i + 2 < count; i += 3)
+      draw(d, fetch(*c, base + i), fetch(*c, base + i + 1), fetch(*c, base + i + 2));
     return;
   }
-  gl::RasterVertex a = fetch(*c, base);
-  gl::RasterVertex b = fetch(*c, base + 1);
+  Corner a = fetch(*c, base);
+  Corner b = fetch(*c, base + 1);
   for (int64_t i = 2; i < count; ++i) {
-    const gl::RasterVertex next = fetch(*c, base + i);
-    gl::draw_triangle(target, texture, state, a, b, next, 2);
+    const Corner next = fetch(*c, base + i);
+    draw(d, a, b, next);
     if (mode == GL_TRIANGLE_FAN) {
       b = next;  // the centre stays
     } else {

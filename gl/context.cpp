@@ -34,7 +34,10 @@ Context* open_context(int width, int height, uint16_t* colour_buffer) {
   c->height = height;
   c->colour = colour_buffer;
   c->depth = static_cast<uint16_t*>(upper_calloc(uint32_t(width) * uint32_t(height) * 2));
-  if (!c->depth) {
+  if (c->depth) {
+    c->depth_written = true;
+    clear_depth(c);
+  } else {
     // Straight out with the code: the exit handlers would take the END path and replace the
     // process, losing it.
     std::fprintf(stderr, "Error while initializing Z buffer\n");
@@ -63,6 +66,14 @@ Context* current_context() {
 
 void set_colour_buffer(Context* context, uint16_t* colour_buffer) {
   if (context) context->colour = colour_buffer;
+}
+
+void clear_depth(Context* context) {
+  if (!context || !context->depth_written) return;
+  const size_t count = size_t(context->width) * size_t(context->height);
+  // 0xFFFF in every byte pair: memset's word loop is the fastest fill there is.
+  std::memset(context->depth, 0xFF, count * sizeof(uint16_t));
+  context->depth_written = false;
 }
 
 uint16_t* colour_buffer(const Context* context) {
@@ -108,6 +119,10 @@ bool* capability(gl::Context* c, GLenum cap) {
       return &c->color_material;
     case GL_DITHER:
       return &c->dither;
+    case GL_DEPTH_TEST:
+      return &c->depth_test;
+    case GL_SCISSOR_TEST:
+      return &c->scissor_test;
     default:
       return nullptr;
   }
@@ -156,6 +171,29 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   c->rgba[1] = green;
   c->rgba[2] = blue;
   c->rgba[3] = alpha;
+}
+
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  gl::Context* c = gl::current_context();
+  if (!c) return;
+  if (width < 0 || height < 0) {
+    gl::record_error(c, GL_INVALID_VALUE);
+    return;
+  }
+  c->scissor[0] = x;
+  c->scissor[1] = y;
+  c->scissor[2] = width;
+  c->scissor[3] = height;
+}
+
+void glClear(GLbitfield mask) {
+  gl::Context* c = gl::current_context();
+  if (!c) return;
+  if ((mask & ~GL_DEPTH_BUFFER_BIT) != 0) {
+    gl::record_error(c, GL_INVALID_VALUE);
+    return;
+  }
+  if (mask & GL_DEPTH_BUFFER_BIT) gl::clear_depth(c);
 }
 
 GLenum glGetError() {

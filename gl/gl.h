@@ -9,13 +9,23 @@
 // (GL_SMOOTH) or taken from the triangle's last vertex (GL_FLAT); with GL_TEXTURE_2D on and a
 // texture image bound, the texture is sampled nearest with repeat and multiplied by the colour.
 //
+// Coordinates: the projection is the identity onto the colour buffer, so a corner (x, y, z, w)
+// lands at pixel x / w, y / w with (0, 0) the top-left corner of the buffer, at depth
+// (z / w + 1) / 2 (0 nearest, 1 farthest). Two or three coordinates mean w = 1 (and z = 0 for
+// two). Triangles given with four coordinates are clipped in space at the near and far planes
+// (-w <= z <= w) before the division, and their texture coordinates are perspective-correct
+// (interpolated as s / w, t / w and 1 / w); colours and depth are interpolated linearly on the
+// screen. With GL_DEPTH_TEST on, a pixel is drawn only when its depth is less than the depth
+// buffer's (GL_LESS), which then takes it; the depth buffer is cleared to the farthest depth by
+// glClear(GL_DEPTH_BUFFER_BIT) (its only bit here) and by gl::clear_depth. With
+// GL_SCISSOR_TEST on, drawing stays inside the glScissor box, whose y counts rows down from the
+// top of the buffer like every y here (GL counts up from the bottom).
+//
 // Limits, all deliberate:
-// - No transformation: the projection is the identity onto the colour buffer, so x and y are
-//   screen pixels with (0, 0) the top-left corner of the buffer; z and w are read and ignored.
-//   Triangles are clipped to the buffer only (no viewport or scissor).
-// - No blending, no alpha test, no depth test: a fragment's alpha is interpolated nowhere and
-//   never changes what is stored, so a corner with alpha 0 draws like any other. GL_BLEND and
-//   the rest are not in the subset (glEnable answers GL_INVALID_ENUM).
+// - No matrices and no viewport transform: callers transform and project themselves.
+// - No blending, no alpha test: a fragment's alpha is interpolated nowhere and never changes
+//   what is stored, so a corner with alpha 0 draws like any other. GL_BLEND and the rest are
+//   not in the subset (glEnable answers GL_INVALID_ENUM).
 // - GL_COLOR_MATERIAL only matters with lighting, which the subset does not have: the flag is
 //   kept and has no effect.
 // - GL_DITHER (on in a new context, as in GL): an ordered 4 x 4 dither when the colour is
@@ -62,6 +72,11 @@ constexpr GLenum GL_TRIANGLE_FAN = 0x0006;
 // Capabilities.
 constexpr GLenum GL_COLOR_MATERIAL = 0x0B57;
 constexpr GLenum GL_DITHER = 0x0BD0;
+constexpr GLenum GL_DEPTH_TEST = 0x0B71;
+constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
+
+// glClear.
+constexpr GLbitfield GL_DEPTH_BUFFER_BIT = 0x00000100;
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
 
 // Shading.
@@ -102,6 +117,10 @@ void set_colour_buffer(Context* context, uint16_t* colour_buffer);
 // is short. The image stays the texture's until it is replaced or the name deleted.
 uint16_t* texture_image_rgb565(GLsizei width, GLsizei height);
 
+// Fills the depth buffer with the farthest depth if anything drew into it since the last clear
+// (so frames without depth-tested drawing pay nothing). Presenting a frame calls it.
+void clear_depth(Context* context);
+
 // Inspection for the renderer and tests.
 uint16_t* colour_buffer(const Context* context);
 uint16_t* depth_buffer(const Context* context);
@@ -121,6 +140,10 @@ void glDisable(GLenum capability);
 GLboolean glIsEnabled(GLenum capability);
 void glShadeModel(GLenum mode);
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+// The box drawing is held to with GL_SCISSOR_TEST: x, y its top-left pixel (rows from the top).
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height);
+// Only GL_DEPTH_BUFFER_BIT; any other bit is GL_INVALID_VALUE and clears nothing.
+void glClear(GLbitfield mask);
 
 void glGenTextures(GLsizei n, GLuint* textures);
 // Names that are 0 or not in use are ignored; a deleted bound texture leaves name 0 bound.

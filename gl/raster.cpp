@@ -77,16 +77,43 @@ inline int32_t clamp_unit(int32_t c) {
 struct SpanState {
   int32_t r, g, b, dr, dg, db;
   uint32_t u, v, du, dv;
+  uint32_t z;  // depth in 16.16, 0 .. 65535.99
+  int32_t dz;
+  // Perspective: s q, t q (texels) and q at the first pixel and their steps.
+  double sq, tq, q, dsq, dtq, dq;
 };
 
-template <bool kTextured>
+struct SpanOptions {
+  const RasterTexture* texture;
+  uint16_t* depth;  // the span's first depth value; null without the depth test
+  bool perspective;
+};
+
+template <bool kTextured, bool kDepth>
 void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4], SpanState s,
-               const RasterTexture& tex) {
+               const SpanOptions& o) {
+  const RasterTexture& tex = *o.texture;
   const uint32_t wmask = (1u << tex.log2_width) - 1;
   const uint32_t hmask = (1u << tex.log2_height) - 1;
   for (int i = 0; i < count; ++i, ++x) {
+    bool visible = true;
+    if constexpr (kDepth) {
+      const uint16_t z = static_cast<uint16_t>(s.z >> 16);
+      visible = z < o.depth[i];
+      if (visible) o.depth[i] = z;
+      s.z = s.z + static_cast<uint32_t>(s.dz);
+    }
     int32_t tr = 31, tg = 63, tb = 31;
     if constexpr (kTextured) {
+      if (o.perspective) {
+        if (visible && s.q > 0) {
+          s.u = wrap_fixed(s.sq / s.q);
+          s.v = wrap_fixed(s.tq / s.q);
+        }
+        s.sq += s.dsq;
+        s.tq += s.dtq;
+        s.q += s.dq;
+      }
       const uint16_t t =
           tex.pixels[(((s.v >> 16) & hmask) << tex.log2_width) | ((s.u >> 16) & wmask)];
       tr = t >> 11;
@@ -95,11 +122,13 @@ void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4], SpanSta
       s.u += s.du;
       s.v += s.dv;
     }
-    const int32_t d = dither[x & 3];
-    const uint32_t red = static_cast<uint32_t>(tr * clamp_unit(s.r) + d) >> 16;
-    const uint32_t green = static_cast<uint32_t>(tg * clamp_unit(s.g) + d) >> 16;
-    const uint32_t blue = static_cast<uint32_t>(tb * clamp_unit(s.b) + d) >> 16;
-    dst[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    if (visible) {
+      const int32_t d = dither[x & 3];
+      const uint32_t red = static_cast<uint32_t>(tr * clamp_unit(s.r) + d) >> 16;
+      const uint32_t green = static_cast<uint32_t>(tg * clamp_unit(s.g) + d) >> 16;
+      const uint32_t blue = static_cast<uint32_t>(tb * clamp_unit(s.b) + d) >> 16;
+      dst[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    }
     // Unsigned steps: a sliver's steep plane may run out of range past its one covered pixel.
     s.r = static_cast<int32_t>(static_cast<uint32_t>(s.r) + static_cast<uint32_t>(s.dr));
     s.g = static_cast<int32_t>(static_cast<uint32_t>(s.g) + static_cast<uint32_t>(s.dg));
@@ -224,27 +253,63 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     }
   }
   const bool textured = texture.pixels != nullptr;
-  Plane u, w;
+  const bool perspective = textured && state.perspective;
+  const double sw = static_cast<double>(1 << texture.log2_width) * 65536.0;
+  const double sh = static_cast<double>(1 << texture.log2_height) * 65536.0;
+  auto finite = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
+  Plane u, w, q;
   if (textured) {
-    // Texel units in 16.16, so the sample is the integer part.
-    const double sw = static_cast<double>(1 << texture.log2_width) * 65536.0;
-    const double sh = static_cast<double>(1 << texture.log2_height) * 65536.0;
-    auto coord = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
-    u = plane(t, coord(v[0]->s) * sw, coord(v[1]->s) * sw, coord(v[2]->s) * sw);
-    w = plane(t, coord(v[0]->t) * sh, coord(v[1]->t) * sh, coord(v[2]->t) * sh);
+    // Texel units in 16.16, so the sample is the integer part; with perspective, times q.
+    double qs[3] = {1, 1, 1};
+    if (perspective) {
+      for (int k = 0; k < 3; ++k) qs[k] = finite(v[k]->q);
+      q = plane(t, qs[0], qs[1], qs[2]);
+    }
+    u = plane(t, finite(v[0]->s) * sw * qs[0], finite(v[1]->s) * sw * qs[1],
+              finite(v[2]->s) * sw * qs[2]);
+    w = plane(t, finite(v[0]->t) * sh * qs[0], finite(v[1]->t) * sh * qs[1],
+              finite(v[2]->t) * sh * qs[2]);
+  }
+  const bool depth = state.depth_test && target.depth != nullptr;
+  Plane zp;
+  if (depth) {
+    // Depth in 16.16 of the buffer's 0 .. 65535, clamped at the corners.
+    auto zf = [](const RasterVertex* p) {
+      const double z = std::isfinite(p->z) ? static_cast<double>(p->z) : 1.0;
+      return (z < 0 ? 0.0 : z > 1 ? 1.0 : z) * 65535.0 * 65536.0;
+    };
+    zp = plane(t, zf(v[0]), zf(v[1]), zf(v[2]));
   }
 
   SpanState s{};
   s.dr = clamp_fixed(colour[0].gx * kSub);
   s.dg = clamp_fixed(colour[1].gx * kSub);
   s.db = clamp_fixed(colour[2].gx * kSub);
-  if (textured) {
+  if (textured && !perspective) {
     s.du = wrap_fixed(u.gx * kSub);
     s.dv = wrap_fixed(w.gx * kSub);
   }
-  for (int y = t.first_row; y <= t.last_row; ++y) {
+  if (perspective) {
+    s.dsq = u.gx * kSub;
+    s.dtq = w.gx * kSub;
+    s.dq = q.gx * kSub;
+  }
+  if (depth) s.dz = clamp_fixed(zp.gx * kSub);
+  int row0 = t.first_row, row1 = t.last_row;
+  int col0 = 0, col1 = target.width;
+  if (target.clip_x1 >= 0) {
+    row0 = std::max(row0, target.clip_y0);
+    row1 = std::min(row1, target.clip_y1 - 1);
+    col0 = std::max(col0, target.clip_x0);
+    col1 = std::min(col1, target.clip_x1);
+  }
+  SpanOptions options{&texture, nullptr, perspective};
+  for (int y = row0; y <= row1; ++y) {
     int x0, x1;
     if (!row_span(t, y, x0, x1)) continue;
+    x0 = std::max(x0, col0);
+    x1 = std::min(x1, col1);
+    if (x0 >= x1) continue;
     int32_t dither[4];
     for (int i = 0; i < 4; ++i)
       dither[i] = state.dither ? (2 * kBayer[y & 3][i] + 1) * 2048 : kOne / 2;
@@ -253,13 +318,32 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     s.r = clamp_fixed(colour[0].at(t, px, py));
     s.g = clamp_fixed(colour[1].at(t, px, py));
     s.b = clamp_fixed(colour[2].at(t, px, py));
-    uint16_t* dst = target.pixels + static_cast<int64_t>(y) * target.width + x0;
+    const int64_t offset = static_cast<int64_t>(y) * target.width + x0;
+    uint16_t* dst = target.pixels + offset;
+    if (depth) {
+      const double z = zp.at(t, px, py);
+      s.z = static_cast<uint32_t>(z < 0 ? 0.0 : z > 4294967295.0 ? 4294967295.0 : z);
+      options.depth = target.depth + offset;
+    }
     if (textured) {
-      s.u = wrap_fixed(u.at(t, px, py));
-      s.v = wrap_fixed(w.at(t, px, py));
-      fill_span<true>(dst, x0, x1 - x0, dither, s, texture);
+      if (perspective) {
+        s.sq = u.at(t, px, py);
+        s.tq = w.at(t, px, py);
+        s.q = q.at(t, px, py);
+        s.u = wrap_fixed(s.sq / s.q);
+        s.v = wrap_fixed(s.tq / s.q);
+      } else {
+        s.u = wrap_fixed(u.at(t, px, py));
+        s.v = wrap_fixed(w.at(t, px, py));
+      }
+      if (depth)
+        fill_span<true, true>(dst, x0, x1 - x0, dither, s, options);
+      else
+        fill_span<true, false>(dst, x0, x1 - x0, dither, s, options);
+    } else if (depth) {
+      fill_span<false, true>(dst, x0, x1 - x0, dither, s, options);
     } else {
-      fill_span<false>(dst, x0, x1 - x0, dither, s, texture);
+      fill_span<false, false>(dst, x0, x1 - x0, dither, s, options);
     }
   }
 }

@@ -11,15 +11,22 @@
 namespace gl {
 
 struct RasterVertex {
-  float x, y;     // buffer pixels, (0, 0) the top-left corner of the buffer
-  float s, t;     // texture coordinates (1.0 = one texture width or height)
-  float r, g, b;  // 0..1; values outside are clamped
+  float x, y;      // buffer pixels, (0, 0) the top-left corner of the buffer
+  float s, t;      // texture coordinates (1.0 = one texture width or height)
+  float r, g, b;   // 0..1; values outside are clamped
+  float z = 0.5f;  // depth, 0 nearest .. 1 farthest
+  float q = 1.0f;  // 1 / w, for perspective-correct texture coordinates
 };
 
 struct RasterTarget {
   uint16_t* pixels = nullptr;
   int width = 0;
   int height = 0;
+  // Same size as the pixels; used when the state asks for the depth test.
+  uint16_t* depth = nullptr;
+  // Drawing is limited to columns clip_x0 .. clip_x1 - 1 and rows clip_y0 .. clip_y1 - 1
+  // (within the buffer); clip_x1 < 0 means the whole buffer.
+  int clip_x0 = 0, clip_y0 = 0, clip_x1 = -1, clip_y1 = -1;
 };
 
 // A texture image with power-of-two sides; null pixels = untextured (white).
@@ -32,6 +39,11 @@ struct RasterTexture {
 struct RasterState {
   bool smooth = true;  // false: every pixel takes the colour of `provoking`
   bool dither = false;
+  // A pixel is drawn only when its depth is less than the buffer's, which then takes it.
+  bool depth_test = false;
+  // Texture coordinates interpolated as s q, t q and q, divided at each pixel (colours and
+  // depth stay linear on the screen).
+  bool perspective = false;
 };
 
 // Coordinates beyond this many pixels from the origin (or not finite) drop the triangle: the

@@ -31,6 +31,12 @@ struct Context {
   bool color_material = false;
   bool dither = true;  // on in a new context, as in GL
   bool smooth = true;
+  bool depth_test = false;
+  bool scissor_test = false;
+  // Rows counted from the top of the buffer, as x and y are.
+  GLint scissor[4] = {0, 0, 0, 0};
+  // Set when a depth-tested triangle draws: clear_depth then has something to clear.
+  bool depth_written = false;
 
   ClientArray vertices;
   ClientArray tex_coords;

@@ -25,6 +25,9 @@
 #include <vector>
 
 class OpenGLRainbows;
+namespace scene {
+struct Scene;
+}
 
 // ---------------------------------------------------------------------------------------------
 // File format constants
@@ -165,17 +168,21 @@ bool mesh_bounds(const Mesh& mesh, float box[6]);
 // The 3D object store
 // ---------------------------------------------------------------------------------------------
 
-// The meshes loaded for drawing, bound to the renderer that draws them.
+// The meshes loaded for drawing (the objects of the 3D commands, with the camera and the light),
+// bound to the renderer that draws them.
 class ObjectStore3D {
  public:
-  explicit ObjectStore3D(OpenGLRainbows* renderer) : renderer_(renderer) {}
+  explicit ObjectStore3D(OpenGLRainbows* renderer);
+  ~ObjectStore3D();
   ObjectStore3D(const ObjectStore3D&) = delete;
   ObjectStore3D& operator=(const ObjectStore3D&) = delete;
 
   OpenGLRainbows* renderer() const { return renderer_; }
+  scene::Scene& scene() { return *scene_; }
 
  private:
   OpenGLRainbows* renderer_;
+  scene::Scene* scene_;
 };
 
 // The process-wide store: created by the engine start, released by the shutdown before the

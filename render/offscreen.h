@@ -27,6 +27,9 @@ constexpr size_t kPolygonMaxCorners = size_t(1) << 24;
 // A 256 x 256 GL texture from the surface (a surface without pixels makes none); its name, also
 // kept in the surface's id, or 0.
 uint32_t make_texture(BlitSurface& surface);
+// The texture name of a slot's picture for drawing with GL (made or remade when the picture is
+// new since its last texture); 0 when the slot is outside the store.
+uint32_t slot_texture(OpenGLRainbows& r, int32_t slot);
 // Copies the current target's drawing into its slot and restores the screen; the viewport is
 // the whole screen again and no target is current. Also runs at the start of every frame.
 void end_offscreen(OpenGLRainbows& r);

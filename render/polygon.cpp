@@ -83,6 +83,18 @@ uint32_t make_texture(BlitSurface& s) {
   return s.id;
 }
 
+uint32_t slot_texture(OpenGLRainbows& r, int32_t slot) {
+  if (!slot_in_store(slot)) return 0;
+  BlitSurface& s = r.sprite_surfaces[slot];
+  if (s.pixels != nullptr && s.id == 0) {
+    // A picture replaced since its last texture (a capture, a target's end) leaves the old
+    // name behind in the slot: give it back, or each new picture would hold another 128 KB.
+    if (r.texture_names[slot][0] != 0) glDeleteTextures(1, &r.texture_names[slot][0]);
+    r.texture_names[slot][0] = make_texture(s);
+  }
+  return r.texture_names[slot][0];
+}
+
 void POLYBEGIN(Number slot_value) {
   OpenGLRainbows* r = renderer();
   int32_t slot = to_signed(slot_value);
@@ -90,14 +102,7 @@ void POLYBEGIN(Number slot_value) {
   if (!slot_in_store(slot)) slot = -1;
   g_polygon.slot = slot;
   if (slot >= 0 && r != nullptr) {
-    BlitSurface& s = r->sprite_surfaces[slot];
-    if (s.pixels != nullptr && s.id == 0) {
-      // A picture replaced since its last texture (a capture, a target's end) leaves the old
-      // name behind in the slot: give it back, or each new picture would hold another 128 KB.
-      if (r->texture_names[slot][0] != 0) glDeleteTextures(1, &r->texture_names[slot][0]);
-      r->texture_names[slot][0] = make_texture(s);
-    }
-    glBindTexture(GL_TEXTURE_2D, r->texture_names[slot][0]);
+    glBindTexture(GL_TEXTURE_2D, slot_texture(*r, slot));
     glEnable(GL_TEXTURE_2D);
   } else {
     glDisable(GL_TEXTURE_2D);

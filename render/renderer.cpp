@@ -165,9 +165,10 @@ void PRESENTFRAME() {
   g_frame_timer.current_frame = r->renderer_clock();
 
   if (g_frame_start_hook != nullptr) g_frame_start_hook();
-  // The 3D object store's per-frame flag: the store is empty in this engine, nothing to clear.
-
   r->present_frame();
+  // Every frame's 3D drawing starts with an empty depth buffer (nothing to do when no object
+  // drew since the last clear).
+  gl::clear_depth(gl::current_context());
 
   set_blend(0);
   r->colour_level = 1.0f;

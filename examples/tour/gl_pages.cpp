@@ -1,11 +1,8 @@
 // The pages that draw through the GL: an offscreen target shown as a sprite and as a polygon
-// texture, smooth and textured polygons, and a mesh the tour turns and projects itself.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
+// texture, smooth and textured polygons, a mesh object turned, lit and depth-tested by the 3D
+// commands, and the ray test that finds the point of it under the stylus.
 #include "examples/tour/tour.h"
-#include "mesh/mesh.h"
+#include "mesh/commands.h"
 #include "render/commands.h"
 
 namespace tour {
@@ -32,39 +29,41 @@ void textured_quad(int slot, const Number xs[4], const Number ys[4], Number w, N
 
 // --- the mesh ---------------------------------------------------------------------------------
 
-struct Corner {
-  float x, y, z;
-};
-struct Face {
-  Corner c[3];
-};
+// The house: its centre and size, from its box at load, place the camera.
+Number g_centre[3] = {0, 0, 0};
+Number g_size = 1;
+bool g_house = false;
+// The ray page's pointer, in screen pixels.
+Number g_pointer_x = 160, g_pointer_y = 128;
 
-std::vector<Face> g_faces;
-float g_centre[3] = {0, 0, 0};
-float g_radius = 1.0f;
+// The content area as the viewport, the camera looking at the house from the front, above.
+void house_view() {
+  CLIPAREA(0, kContentTop, 320, kContentBottom - kContentTop);
+  CAMERALOOKAT(g_centre[0], g_centre[1], g_centre[2]);
+  CAMERAPOSITION(g_centre[0], g_centre[1] + g_size * 0.9, g_centre[2] + g_size * 2.2);
+  CAMERAFIELD(45);
+}
 
 }  // namespace
 
 bool load_house_mesh() {
-  Mesh mesh;
-  if (load_mesh(mesh, "tourmedia/house.ddd", 1) != 1 || mesh.frames.empty()) return false;
-  const std::vector<VertexRecord> records = frame_records(mesh, mesh.frames[0]);
-  float box[6];
-  mesh_bounds(mesh, box);
-  for (int k = 0; k < 3; ++k) g_centre[k] = (box[k] + box[k + 3]) * 0.5f;
-  g_radius = 0.0f;
-  for (int k = 0; k < 3; ++k) g_radius = std::max(g_radius, (box[k + 3] - box[k]) * 0.5f);
-  if (g_radius <= 0.0f) g_radius = 1.0f;
-  g_faces.clear();
-  for (const MeshTriangle& t : build_triangles(records)) {
-    Face f;
-    for (int k = 0; k < 3; ++k) {
-      const float* p = records[t.corner[k]].position;
-      f.c[k] = {p[0] - g_centre[0], p[1] - g_centre[1], p[2] - g_centre[2]};
-    }
-    g_faces.push_back(f);
+  g_house = OBJECTLOAD(kHouseObject, RtString(kMediaFolder) + "house.ddd") != 0;
+  if (!g_house) return false;
+  // Faces wound either way: both sides drawn, each lit on the side seen.
+  OBJECTSIDES(kHouseObject, 2);
+  Number box[6];
+  OBJECTBOUNDS(kHouseObject, box[0], box[1], box[2], box[3], box[4], box[5]);
+  g_size = 0;
+  for (int k = 0; k < 3; ++k) {
+    g_centre[k] = (box[k] + box[k + 3]) / 2;
+    if (box[k + 3] - box[k] > g_size) g_size = box[k + 3] - box[k];
   }
-  return !g_faces.empty();
+  if (g_size <= 0) g_size = 1;
+  if (OBJECTLOAD(kSmallHouseObject, RtString(kMediaFolder) + "house.ddd") != 0) {
+    OBJECTSIDES(kSmallHouseObject, 2);
+    OBJECTSCALE(kSmallHouseObject, 0.5);
+  }
+  return true;
 }
 
 void offscreen_frame(const Controls& c) {
@@ -109,62 +108,68 @@ void polygons_frame(const Controls& c) {
 }
 
 void mesh_frame(const Controls& c) {
-  if (g_faces.empty()) {
+  if (!g_house) {
     print_centred("tourmedia/house.ddd did not load", 160, 110);
     return;
   }
-  // Turn about the upright axis, tip towards the viewer, then a gentle perspective.
-  const float turn = float(c.frame) * 1.5f * 0.017453292f;
-  const float tip = 0.35f;
-  const float cy = std::cos(turn), sy = std::sin(turn), ct = std::cos(tip), st = std::sin(tip);
-  const float scale = 52.0f / g_radius;
-  struct Drawn {
-    float x[3], y[3], depth, light;
-  };
-  std::vector<Drawn> drawn;
-  drawn.reserve(g_faces.size());
-  for (const Face& f : g_faces) {
-    Drawn d;
-    float v[3][3];
-    for (int k = 0; k < 3; ++k) {
-      const Corner& p = f.c[k];
-      const float x1 = p.x * cy + p.z * sy, z1 = -p.x * sy + p.z * cy;
-      const float y2 = p.y * ct - z1 * st, z2 = p.y * st + z1 * ct;
-      v[k][0] = x1;
-      v[k][1] = y2;
-      v[k][2] = z2;
-      const float perspective = 6.0f / (6.0f - z2 / g_radius);
-      d.x[k] = 160.0f + x1 * scale * perspective;
-      d.y[k] = 124.0f - y2 * scale * perspective;
-    }
-    // Facing: screen-space winding; the model's faces turn counter-clockwise to the viewer.
-    const float area =
-        (d.x[1] - d.x[0]) * (d.y[2] - d.y[0]) - (d.y[1] - d.y[0]) * (d.x[2] - d.x[0]);
-    if (area >= 0) continue;
-    const float ax = v[1][0] - v[0][0], ay = v[1][1] - v[0][1], az = v[1][2] - v[0][2];
-    const float bx = v[2][0] - v[0][0], by = v[2][1] - v[0][1], bz = v[2][2] - v[0][2];
-    float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (len > 0) nx /= len, ny /= len, nz /= len;
-    // Light from the upper left, in front.
-    const float lambert = std::max(0.0f, -0.45f * nx + 0.6f * ny + 0.66f * nz);
-    d.light = 0.3f + 0.7f * lambert;
-    d.depth = v[0][2] + v[1][2] + v[2][2];
-    drawn.push_back(d);
+  house_view();
+  // Turning about its upright axis, with a smaller copy turning the other way through its side:
+  // where they cross, the depth test decides pixel by pixel, whichever is drawn first.
+  OBJECTTURN(kHouseObject, 0, c.frame * 1.5, 0);
+  OBJECTTURN(kSmallHouseObject, 0, -c.frame * 2.5, 0);
+  OBJECTPOSITION(kSmallHouseObject, g_centre[0] + g_size * 0.45, g_centre[1] - g_size * 0.2,
+                 g_centre[2] + g_size * 0.3);
+  LIGHTDIRECTION(1, -1.5, -1);
+  LIGHTAMBIENT(0.3);
+  OBJECTDRAW(kSmallHouseObject);
+  OBJECTDRAW(kHouseObject);
+  CLIPAREA(0, 0, 0, 0);
+  PRINTTEXT("OBJECTTURN, OBJECTDRAW: depth and light", 8, 202);
+}
+
+void ray_frame(const Controls& c) {
+  if (!g_house) {
+    print_centred("tourmedia/house.ddd did not load", 160, 110);
+    return;
   }
-  // Far faces first, so near ones cover them.
-  std::sort(drawn.begin(), drawn.end(),
-            [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
-  for (const Drawn& d : drawn) {
-    const int level = int(d.light * 255.0f);
-    POLYBEGIN(-1);
-    for (int k = 0; k < 3; ++k)
-      POLYPOINT(Number(d.x[k]), Number(d.y[k]), 0, 0,
-                rgb(level, level * 3 / 4 + 20, level / 2 + 30));
-    POLYEND();
+  // The pointer follows the stylus, or the stick on a console without one.
+  if (c.touching && c.y >= kContentTop && c.y < kContentBottom) {
+    g_pointer_x = c.x;
+    g_pointer_y = c.y;
   }
-  PRINTTEXT(RtString("triangles ") + Number(g_faces.size()) + ", drawn " + Number(drawn.size()), 8,
-            200);
+  if (c.held[kKeyLeft]) g_pointer_x = g_pointer_x - 2;
+  if (c.held[kKeyRight]) g_pointer_x = g_pointer_x + 2;
+  if (c.held[kKeyUp]) g_pointer_y = g_pointer_y - 2;
+  if (c.held[kKeyDown]) g_pointer_y = g_pointer_y + 2;
+  if (g_pointer_x < 0) g_pointer_x = 0;
+  if (g_pointer_x > 319) g_pointer_x = 319;
+  if (g_pointer_y < kContentTop) g_pointer_y = kContentTop;
+  if (g_pointer_y > kContentBottom - 1) g_pointer_y = kContentBottom - 1;
+
+  house_view();
+  OBJECTTURN(kHouseObject, 0, 30, 0);
+  LIGHTDIRECTION(1, -1.5, -1);
+  OBJECTDRAW(kHouseObject);
+  // The ray from the camera through the pointer (viewport pixels), against the house.
+  Number dx = 0, dy = 0, dz = 0;
+  SCREENRAY(g_pointer_x, g_pointer_y - kContentTop, dx, dy, dz);
+  const Number ex = g_centre[0], ey = g_centre[1] + g_size * 0.9, ez = g_centre[2] + g_size * 2.2;
+  const Number hit = OBJECTRAYHIT(kHouseObject, ex, ey, ez, dx, dy, dz);
+  // The point hit, projected back through the same viewport: it lies under the pointer.
+  Number sx = 0, sy = 0;
+  if (hit >= 0) POINTTOSCREEN(ex + dx * hit, ey + dy * hit, ez + dz * hit, sx, sy);
+  CLIPAREA(0, 0, 0, 0);
+  const Number px = g_pointer_x, py = g_pointer_y;
+  if (hit >= 0) {
+    sy = sy + kContentTop;
+    FILLBOX(sx - 3, sy - 3, 7, 7, rgb(255, 255, 0));
+    FILLBOX(sx - 1, sy - 1, 3, 3, rgb(200, 20, 20));
+    PRINTTEXT(RtString("hit at distance ") + NUMBERFORMAT(0, 2, hit), 8, 202);
+  } else {
+    PLOTLINE(px - 6, py, px + 6, py, rgb(255, 80, 80));
+    PLOTLINE(px, py - 6, px, py + 6, rgb(255, 80, 80));
+    PRINTTEXT("no hit: touch the house", 8, 202);
+  }
 }
 
 }  // namespace tour

@@ -1,6 +1,6 @@
 // The engine tour: a second program on the engine, one page for each facility, turned with L
 // and R or by touching the arrows at the bottom. It is written on the public command headers
-// only (and the mesh reader, which has no commands), the way any game on the engine would be.
+// only, the way any game on the engine would be.
 //
 // Every page draws the whole screen each frame between the title bar and the footer; the loop in
 // tour_main.cpp reads the controls once a frame and ends it with PRESENTFRAME.
@@ -28,7 +28,10 @@ constexpr int kGemNoKeySlot = 11;    // the same picture loaded with a key it do
 constexpr int kBallSlot = 12;        // a ball with transparent corners (PNG alpha)
 constexpr int kTileSlot = 13;        // a tile picture used as a polygon texture
 constexpr int kOffscreenSlot = 400;  // the offscreen target's picture
-constexpr int kBigFont = 1;          // the tour's large font (font 0 is the engine's)
+constexpr int kBigFont = 1;
+constexpr int kHouseObject = 1;  // the house mesh, object 1 of the 3D commands
+constexpr int kSmallHouseObject =
+    2;  // a smaller copy crossing it          // the tour's large font (font 0 is the engine's)
 
 // Sound slots.
 constexpr int kChimeSound = 1;
@@ -77,6 +80,7 @@ void offscreen_frame(const Controls& c);
 void polygons_frame(const Controls& c);
 void mesh_frame(const Controls& c);
 void route_frame(const Controls& c);
+void ray_frame(const Controls& c);
 
 void load_sounds();
 void stop_sounds();

@@ -24,8 +24,9 @@ const Page kPages[] = {
     {"Sound and music", "Press to play; SOUNDBUSY while it plays", sound_frame},
     {"Offscreen target", "A slot drawn into: sprite and texture", offscreen_frame},
     {"Polygons", "Smooth and textured fans via the GL", polygons_frame},
-    {"Mesh", "A mesh file, turned and projected", mesh_frame},
+    {"Mesh", "A mesh object turned, lit, depth-tested", mesh_frame},
     {"Route", "FINDROUTE; touch cells (or stick + A)", route_frame},
+    {"Ray test", "OBJECTRAYHIT: touch the house (or stick)", ray_frame},
 };
 constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 

@@ -103,8 +103,9 @@ TEST(CommandReference, EveryDeclaredCommandHasAnEntry) {
   const std::map<std::string, std::string> declared = declared_commands();
   // Each subsystem with commands has its header; a header that went missing would pass
   // everything below unnoticed.
-  for (const char* header : {"runtime/commands.h", "files/commands.h", "render/commands.h",
-                             "input/commands.h", "sound/commands.h", "pathfind/commands.h"})
+  for (const char* header :
+       {"runtime/commands.h", "files/commands.h", "render/commands.h", "input/commands.h",
+        "sound/commands.h", "pathfind/commands.h", "mesh/commands.h"})
     EXPECT_TRUE(fs::exists(kSource / header)) << header;
   ASSERT_GT(declared.size(), 100u);
   const Reference ref = read_reference();
@@ -134,10 +135,7 @@ TEST(PublicHeaders, IncludeOnlyCommandHeadersAndValueTypes) {
 // The game and the tour are programs on the engine: their sources include the engine's command
 // headers, not its internals. The exceptions are named with their reason.
 TEST(PublicHeaders, ProgramsIncludeOnlyCommands) {
-  const std::set<std::pair<std::string, std::string>> allowed = {
-      // Meshes have no commands: the tour reads them with the mesh layer's reader.
-      {"examples/tour/gl_pages.cpp", "mesh/mesh.h"},
-  };
+  const std::set<std::pair<std::string, std::string>> allowed = {};
   const std::set<std::string> engine_folders = {"runtime", "hw",    "files", "render",   "gl",
                                                 "input",   "sound", "mesh",  "pathfind", "net"};
   for (const char* folder : {"game", "examples/tour"}) {

@@ -2,7 +2,8 @@
 // F200 also by touching the arrows), takes a screenshot of each, and probes show each page's
 // facility at work: keyed and unkeyed sprites, the big font, a lit button and the stylus,
 // SOUNDBUSY lit while the chime plays, the offscreen target as sprite and as texture, the
-// polygons, the mesh drawn where it stands, the route marker walking and the maze edited.
+// polygons, the mesh drawn where it stands, the route marker walking and the maze edited, and the
+// ray test marking the point under the pointer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPages = 9;
+constexpr int kPages = 10;
 
 // Colours the tour draws, as the screenshots hold them (RGB565).
 uint16_t rgb565(int r, int g, int b) {
@@ -105,8 +106,12 @@ TEST_P(Tour, EveryPageShowsItsFacility) {
   script += press("R") + "wait 20\nshot p9-a.png\nwait 17\nshot p9-b.png\n";
   script += press("DOWN") + press("DOWN") + press("A") + "wait 5\nshot p9-edited.png\n";
   if (f200()) script += "touch 8 76\nwait 2\nlift\nwait 5\nshot p9-touched.png\n";
+  // Ray test: the pointer where it starts (the F100), or where the stylus touched (the F200).
+  script += press("R") + "wait 5\n";
+  if (f200()) script += "touch 150 120\nwait 3\nlift\n";
+  script += "wait 3\nshot p10.png\n";
   // Back to the mesh with L, then leave.
-  script += press("L") + "wait 5\nshot p8-again.png\n" + press("START");
+  script += press("L") + press("L") + "wait 5\nshot p8-again.png\n" + press("START");
 
   const e2e::RunResult r = run(script);
   ASSERT_FALSE(r.timed_out);
@@ -168,6 +173,16 @@ TEST_P(Tour, EveryPageShowsItsFacility) {
     EXPECT_GT(p8.count_other(100, 70, 220, 190, kBackground), 4000) << name;
     EXPECT_EQ(p8.count_other(0, 40, 40, 190, kBackground), 0) << name;
     EXPECT_EQ(p8.count_other(280, 40, 320, 190, kBackground), 0) << name;
+  }
+
+  // Ray test: the point hit, marked in yellow, lies under the pointer.
+  {
+    const Shot p10 = shot("p10.png");
+    const int px = f200() ? 150 : 160, py = f200() ? 120 : 128;
+    EXPECT_GT(p10.count(px - 4, py - 4, px + 5, py + 5, kMarker), 12) << "no hit marked";
+    EXPECT_EQ(p10.count(0, 40, 320, 190, kMarker),
+              p10.count(px - 4, py - 4, px + 5, py + 5, kMarker))
+        << "the mark stands elsewhere";
   }
 
   // Route: the marker moved between the two shots, and each place it stood is a route cell.

@@ -38,7 +38,8 @@ TEST_F(GlContextTest, LivesInUpperMemoryOnTheGivenBuffer) {
   ASSERT_NE(depth, nullptr);
   EXPECT_EQ(GetUpperSize(depth), 150 * 1024);  // 320 x 240 x 2 bytes in whole blocks
   EXPECT_GT(GetUpperSize(context_), 0);
-  for (int i = 0; i < 320 * 240; ++i) ASSERT_EQ(depth[i], 0) << i;  // zero-filled
+  // Cleared to the farthest depth, so the first depth-tested drawing passes everywhere.
+  for (int i = 0; i < 320 * 240; ++i) ASSERT_EQ(depth[i], 0xFFFF) << i;
 }
 
 TEST_F(GlContextTest, ClosingReturnsTheMemory) {

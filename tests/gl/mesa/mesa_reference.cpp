@@ -14,7 +14,7 @@ Renderer::Renderer(int width, int height)
     : width_(width), height_(height), buffer_(static_cast<std::size_t>(width) * height, 0) {
   // Rasterise on the calling thread: no worker threads competing with tests run beside this one.
   setenv("LP_NUM_THREADS", "0", 0);
-  OSMesaContext c = OSMesaCreateContextExt(OSMESA_RGB_565, 0, 0, 0, nullptr);
+  OSMesaContext c = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
   if (c == nullptr) return;
   if (!OSMesaMakeCurrent(c, buffer_.data(), GL_UNSIGNED_SHORT_5_6_5, width, height)) {
     OSMesaDestroyContext(c);
@@ -25,7 +25,8 @@ Renderer::Renderer(int width, int height)
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, width, height, 0, -1, 1);
+  // Near 1 and far -1: z passes unchanged, so the depth is (z / w + 1) / 2 as in our GL.
+  glOrtho(0, width, height, 0, 1, -1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_DITHER);
@@ -57,7 +58,8 @@ void Renderer::set_texture(const uint16_t* texels, int width, int height) {
 void Renderer::clear() {
   if (context_ == nullptr) return;
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::draw(unsigned mode, const Corner* corners, int count, bool smooth) {
@@ -80,6 +82,33 @@ void Renderer::draw(unsigned mode, const Corner* corners, int count, bool smooth
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void Renderer::draw4(unsigned mode, const Corner4* corners, int count, bool smooth, bool depth) {
+  if (context_ == nullptr) return;
+  if (textured_) {
+    glEnable(GL_TEXTURE_2D);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+  if (depth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+  }
+  glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(4, GL_FLOAT, sizeof(Corner4), &corners[0].x);
+  if (textured_) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Corner4), &corners[0].s);
+  }
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(3, GL_FLOAT, sizeof(Corner4), &corners[0].r);
+  glDrawArrays(mode, 0, count);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisable(GL_DEPTH_TEST);
 }
 
 const std::vector<uint16_t>& Renderer::pixels() {

@@ -14,6 +14,12 @@ struct Corner {
   float x, y, s, t, r, g, b, a;
 };
 
+// A corner with four coordinates: x, y, z, w (the pixel is x / w, y / w, the depth
+// (z / w + 1) / 2), s, t, r, g, b.
+struct Corner4 {
+  float x, y, z, w, s, t, r, g, b;
+};
+
 class Renderer {
  public:
   Renderer(int width, int height);
@@ -28,6 +34,8 @@ class Renderer {
   void clear();
   // Draws with the arrays of the polygon path; mode is a GL primitive (GL_TRIANGLES etc.).
   void draw(unsigned mode, const Corner* corners, int count, bool smooth);
+  // Four coordinates a corner, the depth test on (GL_LESS) when `depth`.
+  void draw4(unsigned mode, const Corner4* corners, int count, bool smooth, bool depth);
   // Waits for the drawing and answers the buffer, row 0 at the top.
   const std::vector<uint16_t>& pixels();
 
