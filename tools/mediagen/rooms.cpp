@@ -251,7 +251,8 @@ Canvas room_den() {
   c.disc(150, 160, 2.2, pal::snow4);
   c.disc(166, 156, 2.2, pal::snow4);
   c.line(150, 162, 166, 158, pal::snow1);
-  fish_bones(c, 32, 164, 26, pal::snow3, true);
+  fish_bones(c, 35, 166, 36, pal::stone0, true);
+  fish_bones(c, 34, 165, 36, pal::snow4, true);
   // Stalactites along the top.
   for (int k = 0; k < 12; ++k) {
     double x = 8 + k * 17 + (k * 7) % 6;

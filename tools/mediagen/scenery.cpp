@@ -1054,7 +1054,7 @@ void fish_bones(Canvas& c, double x, double y, double len, Rgba bone, bool facin
   c.set(int(head - d * sk * 0.55), int(y - 1), pal::stone1);
   // Spine, and ribs curving back towards the tail above and below it.
   c.line(int(head - d * sk), int(y), int(tail), int(y), bone);
-  const int ribs = std::max(3, int(len / 4));
+  const int ribs = std::max(3, int(len / 6));
   for (int k = 0; k < ribs; ++k) {
     double rx = head - d * (sk + 2 + k * (len * 0.55 / ribs));
     double r = len * 0.17 * (1 - 0.5 * k / ribs);
