@@ -45,7 +45,7 @@ void glow(Canvas& c, double cx, double cy, double radius, double strength) {
 void cliff(Canvas& c, const std::vector<Pt>& outline, uint32_t seed, double lift) {
   Canvas L(c.width(), c.height());
   Canvas stones(c.width(), c.height());
-  rock(stones, 0, 0, c.width(), c.height(), seed, lift);
+  crag(stones, 0, 0, c.width(), c.height(), seed, lift);
   L.poly(outline, [&](int x, int y) { return stones.get(x, y); });
   // Snow on every exposed top: a few pixels under each transparent-to-rock edge.
   for (int x = 0; x < L.width(); ++x) {
@@ -67,10 +67,22 @@ void cliff(Canvas& c, const std::vector<Pt>& outline, uint32_t seed, double lift
   c.blit(L, 0, 0);
 }
 
+// Logs stacked end-on in a pyramid of `base` logs, snow on every log's top.
+void woodpile(Canvas& c, double x, double y, int base) {
+  for (int r = 0; r < base - 1; ++r)
+    for (int k = 0; k < base - r; ++k) {
+      double lx = x + k * 7 + r * 3.5, ly = y - r * 6;
+      c.disc(lx, ly, 3.4, pal::wood1);
+      c.disc(lx, ly, 2.4, pal::wood3);
+      c.set(int(lx), int(ly), pal::wood2);
+      c.ellipse(lx, ly - 3.2, 2.8, 1.1, pal::snow4);
+    }
+}
+
 void outdoor(Canvas& c, int horizon, uint32_t seed, bool grey = false) {
   day_sky(c, horizon, grey);
   const Ramp far{pal::sky3, pal::sky4, pal::sky5, pal::snow3};
-  const Ramp nearer{pal::snow0, pal::snow1, pal::snow2, pal::snow3};
+  const Ramp nearer{pal::snow1, pal::snow2, pal::snow3, pal::snow4};
   ridge(c, horizon + 2, 34, 40, seed, far, true);
   ridge(c, horizon + 4, 14, 22, seed + 1, nearer, false);
   snow_ground(c, horizon, seed + 2);
@@ -168,20 +180,20 @@ Canvas room_pond() {
   pine(c, 170, 84, 34, 205);
   pine(c, 190, 92, 48, 206);
   pine(c, 206, 100, 52, 207);
-  tool_shed(c, 2, 66, 46, 32);
-  trail(c, 66, {{44, 182}, {40, 156}, {32, 126}, {27, 104}, {26, 98}}, {17, 14, 9, 6, 5}, 202);
+  tool_shed(c, 0, 102, 28, 40, 34, 66);
+  trail(c, 66, {{52, 184}, {48, 156}, {42, 126}, {39, 108}, {39, 102}}, {17, 14, 9, 6, 5}, 202);
   // The pond: open dark water inside a rim of ice, a few steps east of the shed.
-  const double px = 124, py = 116;
-  c.ellipse(px, py, 52, 17, vgrad(ramps::ice, py - 17, py + 17));
-  c.ellipse(px, py + 1, 46, 13, [=](int x, int y) {
+  const double px = 140, py = 118;
+  c.ellipse(px, py, 50, 17, vgrad(ramps::ice, py - 17, py + 17));
+  c.ellipse(px, py + 1, 44, 13, [=](int x, int y) {
     Rgba w = ramp_at(ramps::water, 0.2 + (y - py + 12) * 0.04, x, y);
     if ((y % 5 == 0) && ((x / 7 + y) % 3 == 0)) w = pal::water2;
     return w;
   });
   // Light on the water: a few short glints.
-  const int glints[][3] = {{96, 101, 108}, {140, 147, 110}, {156, 161, 119}, {108, 111, 124}};
+  const int glints[][3] = {{112, 117, 110}, {156, 163, 112}, {170, 175, 121}, {124, 127, 126}};
   for (const auto& g : glints) c.hline(g[0], g[1], g[2], pal::ice1);
-  robot_fishing(c, 68, 148, {130, 117});
+  robot_fishing(c, 88, 150, {146, 119});
   Rng rng(209);
   c.snowfall(rng, 70, 0, 0, W, H);
   return c;
@@ -190,7 +202,7 @@ Canvas room_pond() {
 Canvas room_den() {
   // Inside the cave: the bear's bed of straw, lit by glowing ice crystals; the tunnel east.
   Canvas c(W, H);
-  rock(c, 0, 0, W, H, 301, -0.12);
+  crag(c, 0, 0, W, H, 301, -0.12);
   // The chamber: a lighter floor and back wall.
   c.ellipse(100, 160, 130, 70, [](int x, int y) {
     return ramp_at(ramps::stone,
@@ -239,10 +251,8 @@ Canvas room_den() {
   c.disc(150, 160, 2.2, pal::snow4);
   c.disc(166, 156, 2.2, pal::snow4);
   c.line(150, 162, 166, 158, pal::snow1);
-  c.hline(24, 40, 164, pal::snow3);
-  for (int k = 0; k < 5; ++k) c.vline(27 + k * 3, 161, 167, pal::snow3);
-  c.poly({{40, 164}, {45, 160}, {45, 168}}, pal::snow3);
-  c.poly({{18, 164}, {24, 161}, {24, 167}}, pal::snow2);
+  fish_bones(c, 35, 166, 36, pal::stone0, true);
+  fish_bones(c, 34, 165, 36, pal::snow4, true);
   // Stalactites along the top.
   for (int k = 0; k < 12; ++k) {
     double x = 8 + k * 17 + (k * 7) % 6;
@@ -253,47 +263,63 @@ Canvas room_den() {
 }
 
 Canvas room_cave_mouth() {
-  // The mouth of a deep cave in a cliff, the cave going on west; the polar bear in front of
-  // it, enjoying a fish; the path back runs south.
+  // The mouth of a deep cave in the cliff along the west side, the cave going on west into
+  // the rock; the polar bear in front of it, enjoying a fish; the path back runs south.
   Canvas c(W, H);
   outdoor(c, 70, 401);
-  // The cliff: a mass of rock across the top, snow on its crest, down to the ground on both
-  // sides of the mouth.
+  // The cliff face runs from the near left corner back towards the horizon, so its face
+  // looks east, at the path.
+  auto foot = [](double x) { return 150 - x * 0.48; };  // where the face meets the snow
   cliff(c,
-        {{-1, 22},
-         {30, 10},
-         {70, 16},
-         {120, 4},
-         {170, 14},
-         {W + 1, 8},
-         {W + 1, 50},
-         {190, 66},
-         {170, 96},
-         {150, 116},
-         {-1, 116}},
-        402, 0.05);
-  // The dark mouth, a little to the west: a round arch whose sides come down to the ground.
-  const double mx = 80, top = 58, ground = 113, r = 40;
-  const Shader dark = vgrad(Ramp{pal::ink, pal::stone0, pal::stone1}, top, ground);
-  c.ellipse(mx, top + r, r, r, dark);
-  c.rect(int(mx - r), int(top + r), int(2 * r) + 1, int(ground - top - r) + 1, dark);
+        {{-1, -1},
+         {40, 4},
+         {86, 18},
+         {128, 38},
+         {158, 58},
+         {166, 72},
+         {166, foot(166) + 2},
+         {-1, foot(-1) + 2}},
+        402, 0.08);
+  // The mouth, seen at a slant: its near jamb tall, its far jamb lower, the arch between.
+  const double x0 = 34, x1 = 104, h0 = 76, h1 = 50;
+  auto top_at = [&](double x) {
+    double u = (x - x0) / (x1 - x0);
+    return foot(x) - (h0 + (h1 - h0) * u) * (0.7 + 0.3 * std::sqrt(std::sin(u * 3.14159)));
+  };
+  {
+    Canvas L(W, H);
+    for (int x = int(x0); x <= int(x1); ++x)
+      for (int y = int(top_at(x)); y <= int(foot(x)); ++y) {
+        // Darkest on the near side, where the passage turns away west into the rock.
+        double t =
+            0.15 + 0.55 * (x - x0) / (x1 - x0) - 0.3 * (y - top_at(x)) / (foot(x) - top_at(x));
+        L.set(x, y, ramp_at(Ramp{pal::ink, pal::stone0, pal::stone1, pal::stone2}, t, x, y));
+      }
+    // The far jamb's thickness, lit from the east, shows how deep the rock is.
+    for (int x = int(x1) - 7; x <= int(x1); ++x)
+      for (int y = int(top_at(x)) + 2; y <= int(foot(x)); ++y)
+        L.set(x, y, ramp_at(ramps::stone, 0.35 + (x - x1 + 7) * 0.06, x, y));
+    L.outline(pal::stone0);
+    c.blit(L, 0, 0);
+  }
   // Icicles hanging from the arch.
-  for (int k = 0; k < 9; ++k) {
-    double ix = mx - 34 + k * 8.5;
-    double iy = top + r - std::sqrt(std::max(0.0, r * r - (ix - mx) * (ix - mx))) + 1;
+  for (int k = 0; k < 8; ++k) {
+    double ix = x0 + 6 + k * (x1 - x0 - 12) / 7.0, iy = top_at(ix) + 1;
     c.poly({{ix - 2, iy - 2}, {ix + 2, iy - 2}, {ix, iy + 3 + (k * 5) % 4}},
            hgrad(ramps::ice, ix - 2, ix + 2));
   }
-  snow_ground(c, 112, 403);
-  // Snow blown into the threshold, in a drift that rounds off both feet of the arch.
-  c.ellipse(mx, ground, r + 8, 5, [](int x, int y) {
-    return ramp_at(ramps::snow, 0.45 + (y - 108) * 0.06 + (bayer(x, y) - 0.5) * 0.1, x, y);
-  });
-  c.ellipse(mx, ground - 2, r - 4, 2, pal::snow1);
-  paths(c, 112, Exits{false, false, true, true}, {96, 136}, 404);
-  footprints(c, {100, 178}, {96, 130}, 8, false);
-  polar_bear(c, 118, 152, 0.95, true, true);
-  pine(c, 196, 126, 40, 405);
+  // Snow blown into the threshold along the foot of the face.
+  c.poly(
+      {{x0 - 8, foot(x0 - 8) + 3},
+       {x1 + 10, foot(x1 + 10) + 3},
+       {x1 + 10, foot(x1 + 10) - 2},
+       {x0 - 8, foot(x0 - 8) - 3}},
+      [](int x, int y) { return ramp_at(ramps::snow_hi, 0.55 + (bayer(x, y) - 0.5) * 0.3, x, y); });
+  pine(c, 196, 102, 44, 405);
+  pine(c, 180, 84, 26, 406);
+  trail(c, 70, {{132, 184}, {128, 160}, {112, 142}, {90, 130}, {72, 128}}, {18, 15, 11, 8, 7}, 404);
+  footprints(c, {130, 178}, {96, 134}, 8, false);
+  polar_bear(c, 142, 150, 0.9, true, true);
   Rng rng(409);
   c.snowfall(rng, 60, 0, 0, W, H);
   return c;
@@ -307,23 +333,32 @@ Canvas room_garden() {
   outdoor(c, 62, 501);
   pine(c, 40, 84, 30, 506);
   pine(c, 186, 90, 44, 507);
-  // Picket fence along the garden's far (north) side.
-  for (int x = 4; x < W; x += 9) {
-    c.poly({{x + 0.0, 104}, {x + 6.0, 104}, {x + 6.0, 86}, {x + 3.0, 83}, {x + 0.0, 86}},
-           hgrad(ramps::snow_hi, x - 1, x + 8));
-    c.vline(x + 6, 86, 104, pal::snow1);
-    c.rect(x, 83, 7, 2, pal::white);
+  // Wooden picket fence along the garden's far (north) side: two rails, pointed pickets,
+  // snow on every point and along the top rail.
+  {
+    Canvas L(W, H);
+    L.rect(0, 89, W, 3, pal::wood2);
+    L.rect(0, 98, W, 3, pal::wood2);
+    for (int x = 3; x < W; x += 8)
+      L.poly({{x + 0.0, 103}, {x + 5.0, 103}, {x + 5.0, 85}, {x + 2.5, 82}, {x + 0.0, 85}},
+             hgrad(Ramp{pal::wood2, pal::wood3, pal::wood4}, x + 6, x - 1));
+    L.outline(pal::wood0);
+    for (int x = 3; x < W; x += 8) {
+      L.rect(x, 83, 6, 2, pal::white);
+      L.set(x + 2, 82, pal::white);
+    }
+    L.hline(0, W - 1, 89, pal::snow4);
+    c.blit(L, 0, 0);
   }
-  c.rect(0, 90, W, 2, pal::snow2);
-  c.rect(0, 99, W, 2, pal::snow2);
   trail(c, 62, {{W + 4.0, 112}, {170, 116}, {148, 126}, {140, 150}, {146, 182}}, {7, 8, 11, 15, 19},
         502);
   // Flower beds: clumps of green with blossoms, keeping the path clear.
   Rng rng(503);
   const Rgba colours[] = {pal::red3, pal::pink, pal::gold3, pal::violet, pal::red2, pal::white};
-  const Pt beds[] = {{14, 112}, {44, 110},  {76, 114},  {108, 110}, {188, 124}, {22, 130},
-                     {58, 128}, {96, 132},  {120, 118}, {194, 144}, {178, 164}, {112, 142},
-                     {82, 148}, {198, 172}, {36, 146},  {130, 106}, {170, 106}, {150, 110}};
+  // The beds keep to the open snow between the fence, the path and the house's roof.
+  const Pt beds[] = {{14, 112},  {44, 110},  {76, 112},  {106, 110}, {188, 124}, {20, 124},
+                     {98, 122},  {124, 120}, {130, 106}, {194, 144}, {178, 164}, {120, 132},
+                     {170, 142}, {198, 172}, {110, 148}, {170, 106}, {150, 110}, {64, 104}};
   for (int i = 0; i < 18; ++i) {
     const Pt& bed = beds[i];
     double scale = 0.6 + (bed.y - 100) / 90.0;
@@ -342,9 +377,10 @@ Canvas room_garden() {
       }
     }
   }
-  // Santa's house in front, cut by the picture's lower edge.
-  cabin(c, 6, 160, 112, 40, false, true, 2, true);
-  smoke(c, 103, 124, 34, 3);
+  // Santa's house in front, south of the garden: its whole snowy roof, chimney, lights and
+  // lit windows; only the foot of its wall passes under the picture's lower edge.
+  cabin(c, 6, 140, 112, 44, false, true, 2, true);
+  smoke(c, 103, 104, 34, 3);
   Rng snow(509);
   c.snowfall(snow, 50, 0, 0, W, H);
   return c;
@@ -392,7 +428,28 @@ Canvas room_signpost() {
     c.hline(x + 3, x + w - 3, y - 1, pal::snow4);
     c.text(x + (w - Canvas::text_width(text)) / 2 + 1, y + 3, text, pal::snow4);
   };
-  board(px + pw + 1, 40, 62, false, "POLO NORD");
+  // The North Pole is north, up the path: its board points straight up, an arrow over the
+  // words.
+  {
+    const int bx = px + pw + 1, by = 32, bw = 60;
+    Canvas L(W, H);
+    L.poly({{bx + 0.0, by + 10.0},
+            {bx + bw / 2.0, by - 4.0},
+            {bx + bw + 0.0, by + 10.0},
+            {bx + bw + 0.0, by + 24.0},
+            {bx + 0.0, by + 24.0}},
+           [](int xx, int yy) {
+             return ramp_at(ramps::wood, 0.6 + (noise2(xx * 0.1, yy * 0.8, 9) - 0.5) * 0.5, xx, yy);
+           });
+    L.outline(pal::ink);
+    c.blit(L, 0, 0);
+    c.poly({{bx + bw / 2.0 - 5, by + 8.0},
+            {bx + bw / 2.0 + 0.5, by + 1.0},
+            {bx + bw / 2.0 + 6, by + 8.0}},
+           pal::snow4);
+    c.rect(bx + bw / 2 - 1, by + 8, 3, 4, pal::snow4);
+    c.text(bx + (bw - Canvas::text_width("POLO NORD")) / 2 + 1, by + 14, "POLO NORD", pal::snow4);
+  }
   board(px - 56, 58, 56, true, "CASA B.N.");
   board(px + pw + 1, 76, 50, false, "GROTTA");
   Rng rng(609);
@@ -409,7 +466,22 @@ Canvas room_snowfield() {
   pine(c, 176, 88, 14, 720, false);
   pine(c, 184, 90, 18, 721, false);
   const std::vector<Pt> line{{-10, 122}, {50, 138}, {110, 144}, {168, 134}, {W + 10.0, 116}};
-  trail(c, 84, line, {11, 14, 16, 14, 11}, 702, true);
+  trail(c, 84, line, {11, 14, 16, 14, 11}, 702);
+  // Walkers' prints along it, and a snow-capped boulder off the path.
+  footprints(c, {-6, 124}, {50, 140}, 7, false);
+  footprints(c, {60, 142}, {160, 138}, 11, false);
+  footprints(c, {168, 136}, {214, 118}, 5, false);
+  {
+    Canvas boulder(W, H);
+    boulder.ball(170, 160, 17, 10, ramps::stone, 0.15);
+    boulder.ellipse(167, 153, 13, 4, [](int x, int y) {
+      return ramp_at(ramps::snow_hi, 0.9 - (y - 150) * 0.08, x, y);
+    });
+    boulder.outline(pal::stone0);
+    c.ellipse(174, 170, 22, 3,
+              [](int x, int y) { return bayer(x, y) < 0.5 ? pal::snow2 : kClear; });
+    c.blit(boulder, 0, 0);
+  }
   // Marker poles along the far side of the path, red-tipped.
   const double poles[][3] = {
       {14, 118, 15}, {62, 132, 18}, {118, 136, 19}, {170, 127, 17}, {204, 112, 14}};
@@ -465,30 +537,55 @@ Canvas room_beside_cave() {
 }
 
 Canvas room_study() {
-  // Santa's study: he sits at his desk, anxious about his licence.
+  // Santa's study, seen from its south door (the doorway frames the picture): he sits at his
+  // desk, anxious about his licence; the front door north opens on the garden.
   Canvas c(W, H);
-  // Warm wallpaper with a stripe pattern, wainscot below.
-  c.rect(0, 0, W, 120, [](int x, int y) {
+  // Green striped wallpaper, dark panelling below it, a light floor of narrow boards: three
+  // woods that keep apart from the desk and from each other.
+  c.rect(0, 0, W, 100, [](int x, int y) {
     bool stripe = (x / 6) % 3 == 0;
-    return ramp_at(Ramp{pal::red0, pal::red1, pal::red2}, stripe ? 0.55 : 0.3 + (y % 4 == 0) * 0.1,
-                   x, y);
+    return ramp_at(ramps::pine, stripe ? 0.62 : 0.38 + (y % 4 == 0) * 0.1, x, y);
   });
-  planks(c, 0, 96, W, 30, 10, true, 801, -0.1);
-  c.rect(0, 94, W, 3, pal::wood3);
-  planks(c, 0, 126, W, 54, 6, false, 802, -0.05);
-  // Window with night snow and a star.
-  c.rect(20, 18, 44, 50, vgrad(ramps::night_sky, 18, 70));
-  c.rect(20, 56, 44, 12, vgrad(ramps::snow, 56, 72));
-  star(c, 32, 28, pal::gold3, 2);
+  for (int x = 4; x < W; x += 18)
+    for (int y = 10; y < 94; y += 16) c.set(x + (y / 16 % 2) * 9, y, pal::gold1);
+  planks(c, 0, 100, W, 26, 12, true, 801, -0.3);
+  c.rect(0, 98, W, 3, pal::wood3);
+  c.hline(0, W - 1, 98, pal::wood4);
+  planks(c, 0, 126, W, 54, 5, false, 802, 0.28);
+  c.hline(0, W - 1, 126, pal::wood0);
+  // A rug before the desk: red with a gold border.
+  c.poly({{44, 150}, {166, 150}, {186, 180}, {24, 180}}, [](int x, int y) {
+    return ramp_at(ramps::red, 0.35 + (((x / 4 + y / 3) % 4) == 0) * 0.3, x, y);
+  });
+  c.poly({{48, 153}, {162, 153}, {180, 181}, {30, 181}},
+         [](int x, int y) { return y == 153 ? pal::gold2 : kClear; });
+  // The front door north, in the back wall: panelled, a small window with the snowy garden
+  // and its fence beyond, a brass knob.
+  const int dx = 16, dy = 30, dw = 38, dh = 96;
+  c.rect(dx - 5, dy - 5, dw + 10, dh + 5, pal::wood3);
+  c.frame(dx - 5, dy - 5, dw + 10, dh + 5, pal::wood1);
+  planks(c, dx, dy, dw, dh, 19, true, 805, -0.05);
+  c.rect(dx + 8, dy + 8, dw - 16, 22, vgrad(ramps::night_sky, dy + 8, dy + 30));
+  c.rect(dx + 8, dy + 22, dw - 16, 8, pal::snow4);
+  for (int x = dx + 9; x < dx + dw - 8; x += 4) c.vline(x, dy + 18, dy + 23, pal::wood3);
+  c.frame(dx + 7, dy + 7, dw - 14, 24, pal::wood1);
+  c.vline(dx + dw / 2, dy + 8, dy + 29, pal::wood1);
+  for (int k = 0; k < 2; ++k) c.frame(dx + 6, dy + 40 + k * 26, dw - 12, 20, pal::wood1);
+  c.disc(dx + dw - 6, dy + 56, 2, pal::gold2);
+  c.set(dx + dw - 7, dy + 55, pal::gold4);
+  // Window with night snow and a star, high on the wall behind him.
+  c.rect(82, 12, 48, 34, vgrad(ramps::night_sky, 12, 46));
+  c.rect(82, 38, 48, 8, vgrad(ramps::snow_hi, 38, 46));
+  star(c, 94, 20, pal::gold3, 2);
   Rng rng(809);
-  c.snowfall(rng, 18, 20, 18, 44, 40);
-  c.frame(18, 16, 48, 54, pal::wood1);
-  c.frame(17, 15, 50, 56, pal::wood0);
-  c.vline(42, 17, 68, pal::wood1);
-  c.hline(19, 65, 42, pal::wood1);
-  c.rect(14, 70, 56, 4, pal::wood3);
+  c.snowfall(rng, 14, 82, 12, 48, 26);
+  c.frame(80, 10, 52, 38, pal::wood1);
+  c.frame(79, 9, 54, 40, pal::wood0);
+  c.vline(106, 11, 46, pal::wood1);
+  c.hline(81, 130, 28, pal::wood1);
+  c.rect(76, 48, 60, 4, pal::wood3);
   // Bookshelf on the right.
-  c.rect(148, 14, 52, 82, pal::wood1);
+  c.rect(148, 14, 52, 84, pal::wood1);
   for (int s = 0; s < 3; ++s) {
     int sy = 18 + s * 26;
     c.rect(151, sy, 46, 21, pal::wood0);
@@ -503,33 +600,42 @@ Canvas room_study() {
     }
     c.rect(149, sy + 21, 50, 3, pal::wood3);
   }
-  // A framed picture of a reindeer sleigh... just a red sleigh on a blue sky.
-  c.rect(90, 20, 34, 24, vgrad(ramps::day_sky, 20, 44));
-  c.rect(98, 32, 16, 5, pal::red2);
-  c.hline(96, 116, 38, pal::gold2);
-  c.frame(88, 18, 38, 28, pal::gold1);
-  c.frame(87, 17, 40, 30, pal::wood0);
-  // Santa, then the desk in front of him.
+  // Santa, then the desk in front of him: dark polished wood with a green leather top.
   santa_at_desk(c, 104, 116);
-  c.rect(26, 114, 158, 6, vgrad(ramps::wood, 113, 121));
-  c.hline(26, 183, 114, pal::wood4);
-  planks(c, 34, 120, 142, 44, 8, true, 803, 0.05);
-  c.frame(33, 119, 144, 46, pal::wood0);
+  const Ramp polished{pal::wood0, pal::red0, pal::wood1, pal::wood2, pal::wood3};
+  c.rect(26, 112, 158, 8, vgrad(Ramp{pal::green0, pal::green1, pal::green2}, 112, 118));
+  c.hline(26, 183, 112, pal::gold2);
+  c.rect(26, 119, 158, 2, pal::wood0);
+  planks(c, 34, 121, 142, 40, 10, true, 803, -0.05, polished);
+  c.frame(33, 120, 144, 42, pal::wood0);
   for (int d = 0; d < 3; ++d) {
-    c.frame(44 + d * 44, 126, 34, 14, pal::wood1);
-    c.rect(58 + d * 44, 132, 6, 2, pal::gold2);
+    c.frame(44 + d * 44, 126, 34, 14, pal::gold1);
+    c.rect(58 + d * 44, 132, 6, 2, pal::gold3);
   }
   // On the desk: papers, an inkwell with a quill, a lamp.
-  c.poly({{56, 114}, {80, 110}, {84, 114}, {60, 118}}, pal::snow4);
-  c.line(62, 114, 76, 112, pal::stone3);
-  c.line(64, 116, 78, 114, pal::stone3);
-  c.rect(138, 106, 8, 8, pal::ink);
-  c.line(142, 106, 150, 92, pal::white);
-  c.line(143, 106, 151, 93, pal::snow2);
-  c.rect(160, 100, 3, 14, pal::gold1);
-  c.poly({{152, 100}, {171, 100}, {166, 88}, {157, 88}}, vgrad(ramps::green, 86, 102));
-  glow(c, 161, 104, 34, 0.6);
+  c.poly({{50, 112}, {74, 108}, {78, 112}, {54, 116}}, pal::snow4);
+  c.line(56, 112, 70, 110, pal::stone3);
+  c.line(58, 114, 72, 112, pal::stone3);
+  c.rect(140, 104, 8, 8, pal::ink);
+  c.line(144, 104, 152, 90, pal::white);
+  c.line(145, 104, 153, 91, pal::snow2);
+  c.rect(162, 98, 3, 14, pal::gold1);
+  c.poly({{154, 98}, {173, 98}, {168, 86}, {159, 86}}, vgrad(ramps::green, 84, 100));
+  glow(c, 163, 102, 34, 0.6);
   vignette(c, 104, 80, 130, 1.0);
+  // The south doorway the player stands in: jambs and lintel round the picture, the hinges
+  // of the door swung back out of sight.
+  const Ramp jamb{pal::wood1, pal::wood2, pal::wood3, pal::wood4};
+  c.rect(0, 0, 8, H, hgrad(jamb, 0, 10));
+  c.rect(W - 8, 0, 8, H, hgrad(jamb, W + 2, W - 10));
+  c.rect(0, 0, W, 7, vgrad(jamb, -2, 9));
+  c.vline(8, 7, H - 1, pal::wood0);
+  c.vline(W - 9, 7, H - 1, pal::wood0);
+  c.hline(8, W - 9, 7, pal::wood0);
+  for (int y : {34, 130}) {
+    c.rect(1, y, 7, 5, pal::metal1);
+    c.hline(1, 7, y, pal::metal3);
+  }
   return c;
 }
 
@@ -555,7 +661,28 @@ Canvas room_desolate() {
       y = ny;
     }
   }
-  paths(c, 78, Exits{true, false, false, false}, {110, 176}, 905);
+  // The one way out: a track trodden north over the ice, thinning to a thread at the horizon.
+  trail(c, 78, {{92, 190}, {112, 164}, {102, 138}, {116, 114}, {110, 96}, {119, 84}, {121, 80}},
+        {19, 15, 11, 7, 4, 2, 1}, 905);
+  footprints(c, {96, 180}, {110, 160}, 4, false);
+  footprints(c, {108, 156}, {103, 136}, 4, false);
+  footprints(c, {104, 132}, {115, 112}, 4, false);
+  // Slabs of ice pushed up through the sheet, with snow drifted against their feet.
+  auto floe = [&](std::vector<Pt> pts, double shade) {
+    Canvas L(W, H);
+    L.poly(pts, [&](int x, int y) {
+      return ramp_at(ramps::ice, shade + (noise2(x * 0.3, y * 0.3, 907) - 0.5) * 0.4, x, y);
+    });
+    L.outline(pal::ice0);
+    c.blit(L, 0, 0);
+  };
+  floe({{20, 144}, {28, 128}, {38, 124}, {44, 138}, {52, 146}}, 0.6);
+  floe({{150, 120}, {156, 108}, {164, 112}, {170, 122}}, 0.5);
+  floe({{176, 158}, {184, 140}, {194, 136}, {204, 156}}, 0.7);
+  for (const Pt& p : {Pt{36, 146}, Pt{160, 122}, Pt{190, 157}})
+    c.ellipse(p.x, p.y, 16, 2.5, [](int x, int y) {
+      return ramp_at(ramps::snow_hi, 0.8 + (bayer(x, y) - 0.5) * 0.3, x, y);
+    });
   bare_tree(c, 40, 104, 50, 906);
   bare_tree(c, 176, 94, 26, 907);
   // Wind-driven snow: short streaks.
@@ -684,19 +811,10 @@ Canvas room_smokehouse_clearing() {
   Canvas c(W, H);
   outdoor(c, 64, 1101);
   paths(c, 64, Exits{true, false, true, false}, {118, 132}, 1102);
-  trail(c, 64, {{118, 132}, {84, 125}, {52, 119}, {34, 117}}, {11, 8, 6, 5.5}, 1106);
-  const int sx = 12, sy = 72, sw = 48;
-  smokehouse(c, sx, sy, sw, 44);
-  smoke(c, sx + sw + 4, sy - int(sw * 0.75) - 3, 40, 5);
-  // Woodpile against the wall, snow on every log's top.
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 4 - r; ++k) {
-      double x = 80 + k * 7 + r * 3.5, y = 112 - r * 6;
-      c.disc(x, y, 3.4, pal::wood1);
-      c.disc(x, y, 2.4, pal::wood3);
-      c.set(int(x), int(y), pal::wood2);
-      c.ellipse(x, y - 3.2, 2.8, 1.1, pal::snow4);
-    }
+  trail(c, 64, {{118, 132}, {96, 126}, {76, 118}, {64, 114}}, {11, 8, 6, 5.5}, 1106);
+  smokehouse(c, 14, 116, 34, 36, 44, 64);
+  smoke(c, 12, 36, 40, 5);
+  woodpile(c, 71, 104, 3);
   pine(c, 170, 104, 56, 1103);
   pine(c, 196, 120, 44, 1104);
   pine(c, 150, 76, 22, 1105);
@@ -706,12 +824,18 @@ Canvas room_smokehouse_clearing() {
 }
 
 Canvas room_courtyard() {
-  // Behind Santa's house, whose back door leads north into it; the path comes out of the door
-  // and goes on east, and the snowman with the red tie stands beside it, to the west.
+  // Behind Santa's house: its plain back, no wreath and no lights (those are on the front,
+  // towards the garden), the back door leading north into it, firewood stacked by the wall.
+  // The path comes out of the door and goes on east, and the snowman with the red tie stands
+  // beside it, to the west.
   Canvas c(W, H);
   outdoor(c, 60, 1201);
-  cabin(c, 4, 34, 110, 52, true, true, 2, true);
+  cabin(c, 4, 34, 110, 52, true, true, 2, false);
   smoke(c, 98, 0, 20, 7);
+  woodpile(c, 84, 84, 4);
+  // A broom leaning by the back door.
+  c.thick_line(72, 86, 76, 62, 1.2, pal::wood3);
+  c.poly({{69, 87}, {75, 87}, {73, 80}, {71, 80}}, pal::straw0);
   pine(c, 188, 100, 40, 1203);
   trail(c, 60, {{59, 88}, {64, 104}, {84, 124}, {128, 132}, {172, 127}, {W + 6.0, 120}},
         {6, 8, 11, 13, 13, 12}, 1202, true);
@@ -787,32 +911,34 @@ void snowman_sprout(Canvas& c, double x, double ground, double scale, int stage,
 Canvas room_snowmen_path() {
   // The path runs on straight east past the pines; on this side of it snowmen grow like a
   // crop, in furrowed rows: some only a head out of the snow, some up to the waist with their
-  // stick arms out, one already grown.
+  // stick arms out, one already grown. No sprout wears a hat yet: only the grown one has his.
   Canvas c(W, H);
   outdoor(c, 68, 1401);
   for (int i = 0; i < 5; ++i) pine(c, 18 + i * 44.0, 88 + (i % 2) * 2, 26 + (i % 2) * 6, 1402 + i);
-  trail(c, 68, {{-10, 100}, {W / 2.0, 99}, {W + 10.0, 98}}, {9, 9, 9}, 1404, true);
+  trail(c, 68, {{-10, 101}, {W / 2.0, 100}, {W + 10.0, 99}}, {9, 9, 9}, 1404);
+  footprints(c, {-4, 101}, {214, 99}, 22, false);
   const Rgba accents[] = {pal::red2, pal::gold2, pal::violet, pal::green2, pal::cyan, pal::pink};
   struct Row {
     double y, scale;
     int count;
   };
-  const Row rows[] = {{116, 0.2, 7}, {130, 0.27, 6}, {147, 0.36, 5}, {167, 0.46, 4}};
+  const Row rows[] = {{124, 0.34, 5}, {146, 0.44, 4}, {172, 0.56, 3}};
   int n = 0;
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < 3; ++r) {
     const Row& row = rows[r];
     // The furrow: a ridge of heaped snow with its shadow in front.
-    double half = 92 + r * 6;
-    c.ellipse(105, row.y + 1, half, 1.6 + r * 0.8, [](int x, int y) {
+    double half = 94 + r * 6;
+    c.ellipse(105, row.y + 1, half, 1.8 + r * 0.9, [](int x, int y) {
       return ramp_at(ramps::snow_hi, 0.7 + (bayer(x, y) - 0.5) * 0.2, x, y);
     });
-    c.ellipse(105, row.y + 3 + r * 0.8, half, 1.0 + r * 0.4,
+    c.ellipse(105, row.y + 3.5 + r, half, 1.2 + r * 0.5,
               [](int x, int y) { return bayer(x, y) < 0.6 ? pal::snow1 : kClear; });
     for (int k = 0; k < row.count; ++k, ++n) {
-      double x = 105 - half + 14 + (2 * half - 28) * k / (row.count - 1);
-      int stage = (k * 7 + r * 5) % 3;
-      if (r == 2 && k == 4) stage = 3;
-      snowman_sprout(c, x, row.y, row.scale, stage, accents[n % 6], n % 2 == 0);
+      double x = 105 - half + 16 + (2 * half - 32) * k / (row.count - 1) + (r % 2) * 8;
+      int stage = 1 + (k * 7 + r * 5) % 2;
+      bool grown = r == 1 && k == 2;
+      if (grown) stage = 3;
+      snowman_sprout(c, x, row.y, row.scale, stage, accents[n % 6], grown);
     }
   }
   Rng rng(1409);

@@ -17,7 +17,12 @@ constexpr double kPi = 3.14159265358979;
 void day_sky(Canvas& c, int horizon, bool grey) {
   const Ramp blue{pal::sky2, pal::sky3, pal::sky4, pal::sky5, pal::sky6, pal::dusk};
   const Ramp overcast{pal::stone2, pal::stone3, pal::metal3, pal::stone4, pal::snow3};
-  c.rect(0, 0, c.width(), horizon + 1, vgrad(grey ? overcast : blue, -4, horizon));
+  // Soft cloud noise bends the gradient's steps, so the sky shades without hard bands.
+  const Ramp& sky = grey ? overcast : blue;
+  c.rect(0, 0, c.width(), horizon + 1, [&](int x, int y) {
+    double n = fbm2(x * 0.025, y * 0.09, grey ? 41 : 43) - 0.5;
+    return ramp_at(sky, (y + 4.0) / (horizon + 4.0) + n * (grey ? 0.45 : 0.22), x, y);
+  });
   if (grey) return;
   // A few long thin clouds, lit from below by the low winter sun.
   for (int k = 0; k < 3; ++k) {
@@ -94,15 +99,15 @@ void snow_ground(Canvas& c, int horizon, uint32_t seed) {
       // Drifts: noise stretched sideways, larger in front.
       double s = 0.06 + 0.5 * depth;
       double n = fbm2(x * 0.035 / (0.3 + depth), y * 0.09 / (0.3 + depth), seed);
-      double t = 0.42 + 0.5 * depth + (n - 0.5) * (0.35 + s);
-      c.set(x, y, ramp_at(ramps::snow, t, x, y));
+      double t = 0.5 + 0.42 * depth + (n - 0.5) * (0.3 + s);
+      c.set(x, y, ramp_at(ramps::snow_hi, t, x, y));
     }
   }
   // A sparkle here and there on the bright snow.
   Rng rng(seed + 77);
   for (int i = 0; i < c.width() / 3; ++i) {
     int x = rng.range(0, c.width() - 1), y = rng.range(horizon + 6, h - 1);
-    if (c.get(x, y) == pal::snow4) c.set(x, y, pal::white);
+    if (c.get(x, y) == pal::snow4) c.set(x, y, pal::gold4);
   }
 }
 
@@ -243,19 +248,26 @@ void footprints(Canvas& c, Pt from, Pt to, int count, bool bear) {
   for (int i = 0; i < count; ++i) {
     double t = (i + 0.5) / count;
     double x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
-    double side = (i % 2 ? 1.0 : -1.0) * (bear ? 3.0 : 2.0);
+    double side = (i % 2 ? 1.0 : -1.0) * (bear ? 5.0 : 2.0);
     double dx = to.y - from.y, dy = -(to.x - from.x);
     double len = std::hypot(dx, dy);
     x += dx / len * side;
     y += dy / len * side * 0.5;
     double depth = std::clamp((y - 60) / 120.0, 0.3, 1.0);
     if (bear) {
-      c.ellipse(x, y, 2.2 * depth + 0.6, 1.3 * depth + 0.4, pal::snow1);
-      for (int toe = -1; toe <= 1; ++toe)
-        c.set(int(x + toe * 2 * depth), int(y - 2 * depth - 1), pal::snow0);
-      c.set(int(x), int(y), pal::snow0);
+      // A broad pad pressed deep into the snow, its shadow on the far rim, and a row of four
+      // toes with the claw marks in front of it.
+      double rx = 4.2 * depth + 1.2, ry = 2.4 * depth + 0.8;
+      c.ellipse(x, y, rx, ry, pal::snow1);
+      c.ellipse(x, y - ry * 0.4, rx * 0.8, ry * 0.5, pal::snow0);
+      for (int toe = 0; toe < 4; ++toe) {
+        double tx = x + (toe - 1.5) * 2.4 * depth,
+               ty = y - ry - 1.6 * depth - (toe == 1 || toe == 2);
+        c.ellipse(tx, ty, 0.9 * depth + 0.4, 0.7 * depth + 0.3, pal::snow1);
+        c.set(int(tx), int(ty - 1.4 * depth - 1), pal::snow0);
+      }
     } else {
-      c.ellipse(x, y, 1.2 * depth + 0.3, 0.8 * depth + 0.3, pal::snow1);
+      c.ellipse(x, y, 1.2 * depth + 0.3, 0.8 * depth + 0.3, pal::snow0);
     }
   }
 }
@@ -423,13 +435,7 @@ void polar_bear(Canvas& c, double x, double base, double scale, bool facing_left
     L.line(int(hx - 4.5 * s), int(hy - 3.5 * s), int(hx - 3 * s), int(hy - 2 * s), pal::ink);
     fish(L, hx - 9 * s, hy + 6 * s, 26 * s, true, true);
     L.ellipse(hx - 16 * s, hy + 1.5 * s, 2.4 * s, 2 * s, pal::ink);  // the nose above it
-    double bx0 = hx - 28 * s, by0 = bottom - 2 * s;
-    L.hline(int(bx0), int(bx0 + 10 * s), int(by0), pal::stone3);
-    for (int k = 0; k < 4; ++k)
-      L.vline(int(bx0 + 2 * s + k * 2.2 * s), int(by0 - 2 * s), int(by0 + 2 * s), pal::stone3);
-    L.poly({{bx0 + 10 * s, by0}, {bx0 + 13 * s, by0 - 2.5 * s}, {bx0 + 13 * s, by0 + 2.5 * s}},
-           pal::stone3);
-    L.disc(bx0 - 1, by0, 1.6 * s, pal::stone3);
+    fish_bones(L, hx - 22 * s, bottom - 4 * s, 18 * s, pal::stone3, true);
   } else {
     L.rect(int(hx - 5 * s), int(hy - 3 * s), std::max(1, int(1.8 * s)), std::max(1, int(1.8 * s)),
            pal::ink);  // eye
@@ -595,12 +601,12 @@ void elf_with_staff(Canvas& c, double x, double base) {
 }
 
 void santa_at_desk(Canvas& c, double x, double base) {
-  // Santa behind his desk, hands at his cheeks, worried: raised brows and a drop of sweat.
+  // Santa behind his desk, wringing his hands, worried: raised brows and a drop of sweat.
   // `base` is the top edge of the desk; the figure rises above it.
   Canvas L(80, 70);
   const double cx = 40, bottom = 69;
   // Shoulders and coat.
-  L.ball(cx, bottom - 6, 30, 26, ramps::red, 0.05);
+  L.ball(cx, bottom - 6, 26, 26, ramps::red, -0.12);
   L.rect(int(cx - 3), int(bottom - 26), 6, 26, pal::white);  // fur trim down the front
   L.rect(int(cx - 2), int(bottom - 26), 1, 26, pal::snow3);
   // Head.
@@ -623,11 +629,21 @@ void santa_at_desk(Canvas& c, double x, double base) {
   L.poly({{cx - 12, hy - 12}, {cx + 12, hy - 12}, {cx + 4, hy - 24}, {cx - 16, hy - 22}},
          [&](int px, int py) { return ramp_at(ramps::red, 0.85 - (px - cx) * 0.02, px, py); });
   L.ball(cx - 18, hy - 21, 4, 4, ramps::fur, 0.2);
-  // Mittened hands at the cheeks.
-  L.ball(cx - 14, hy + 4, 4.5, 5, ramps::green, 0.1);
-  L.ball(cx + 14, hy + 4, 4.5, 5, ramps::green, 0.0);
-  L.thick_line(cx - 20, bottom - 8, cx - 15, hy + 8, 7, pal::red2);
-  L.thick_line(cx + 20, bottom - 8, cx + 15, hy + 8, 7, pal::red1);
+  // Arms: elbows propped wide on the desk, forearms lying along it, mittened hands wrung
+  // together in front of him; each sleeve is inked so it stands off the coat behind it.
+  for (int side = -1; side <= 1; side += 2) {
+    const Pt shoulder{cx + side * 19, bottom - 24}, elbow{cx + side * 32, bottom - 5},
+        wrist{cx + side * 9, bottom - 6};
+    const Rgba sleeve = side < 0 ? pal::red3 : pal::red2, shade = side < 0 ? pal::red2 : pal::red1;
+    for (const auto& [a, b] : {std::pair{shoulder, elbow}, std::pair{elbow, wrist}})
+      L.thick_line(a.x, a.y, b.x, b.y, 9.5, pal::ink);
+    L.thick_line(shoulder.x, shoulder.y, elbow.x, elbow.y, 7, shade);
+    L.thick_line(elbow.x, elbow.y, wrist.x, wrist.y, 7, sleeve);
+    L.thick_line(elbow.x - side * 2, elbow.y - 3, wrist.x, wrist.y - 3, 1, pal::red4);
+    L.thick_line(wrist.x, wrist.y - 3, wrist.x, wrist.y + 3, 3, pal::white);
+  }
+  L.ball(cx - 4, bottom - 7, 5, 4.5, ramps::green, 0.1);
+  L.ball(cx + 4, bottom - 6, 5, 4.5, ramps::green, 0.0);
   L.outline(pal::ink);
   // Sweat drop, outside the outline so it stays a bright spot.
   L.disc(cx + 13, hy - 8, 1.6, pal::cyan);
@@ -716,103 +732,150 @@ void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int w
   c.blit(L, x - ox, y - oy);
 }
 
-void tool_shed(Canvas& c, int x, int y, int w, int h) {
-  Canvas L(w + 16, h + 30);
-  const int ox = 8, oy = 20;  // the lower (right) end of the wall top inside the layer
-  const int rise = 12;        // the roof falls from the left wall to the right
-  auto top_at = [&](double px) { return oy - rise * (1 - (px - ox) / double(w)); };
-  // Grey weathered boards, upright, cut along the roof's slope.
-  const Ramp weathered{pal::wood0, pal::wood1, pal::stone2, pal::stone3, pal::stone4};
-  Canvas boards(L.width(), L.height());
-  planks(boards, ox, oy - rise, w, h + rise, 6, true, 41, -0.05, weathered);
-  for (int py = 0; py < L.height(); ++py)
-    for (int px = ox; px < ox + w; ++px)
-      if (py >= top_at(px)) L.set(px, py, boards.get(px, py));
-  // A thick slab of snow on the sloping roof, overhanging both walls.
-  for (int px = ox - 5; px <= ox + w + 5; ++px) {
-    double t = top_at(px);
-    int depth = 5 + int(1.5 * std::sin(px * 0.7));
-    for (int d = -4; d < depth; ++d)
-      L.set(px, int(t) + d,
-            d < -2          ? pal::white
-            : d < 1         ? pal::snow4
-            : d < depth - 2 ? pal::snow3
-                            : pal::snow2);
+namespace {
+
+// Lays a flat picture of a wall onto the wall seen at a slant: its near edge at `near_x`
+// from `near_top` to `near_bottom`, its far edge at `far_x`, shorter as it recedes.
+void slanted(Canvas& c, const Canvas& flat, double near_x, double near_top, double near_bottom,
+             double far_x, double far_top, double far_bottom) {
+  const int x0 = int(std::floor(std::min(near_x, far_x))),
+            x1 = int(std::ceil(std::max(near_x, far_x)));
+  for (int px = x0; px < x1; ++px) {
+    double u = (px + 0.5 - near_x) / (far_x - near_x);
+    if (u < 0 || u >= 1) continue;
+    double top = near_top + (far_top - near_top) * u,
+           bottom = near_bottom + (far_bottom - near_bottom) * u;
+    for (int py = int(std::floor(top)); py < int(std::ceil(bottom)); ++py) {
+      double v = (py + 0.5 - top) / (bottom - top);
+      if (v < 0 || v >= 1) continue;
+      c.set(px, py, flat.get(int(u * flat.width()), int(v * flat.height())));
+    }
   }
-  // The door, planks braced with a Z, held shut by a hasp and a padlock.
-  const int dw = std::max(12, w / 3), dh = std::min(h - 3, int(h * 0.8));
-  const int dx = ox + (w - dw) / 2 + 2, dy = oy + h - dh;
-  planks(L, dx, dy, dw, dh, 4, true, 43, -0.05);
-  L.frame(dx - 1, dy - 1, dw + 2, dh + 1, pal::wood0);
-  L.rect(dx, dy + 3, dw, 2, pal::wood3);
-  L.rect(dx, dy + dh - 5, dw, 2, pal::wood3);
-  L.line(dx + 1, dy + dh - 5, dx + dw - 2, dy + 5, pal::wood3);
-  L.line(dx + 1, dy + dh - 4, dx + dw - 2, dy + 6, pal::wood1);
-  const int lx = dx + dw - 4, ly = dy + dh / 2;
-  L.rect(lx - 3, ly - 1, 6, 2, pal::metal2);
-  L.rect(lx - 1, ly + 1, 5, 4, pal::gold2);
-  L.hline(lx - 1, lx + 3, ly + 1, pal::gold3);
-  L.set(lx + 1, ly + 3, pal::ink);
-  L.vline(lx - 1, ly - 2, ly, pal::metal3);
-  // A snow shovel leaning by the door.
-  L.thick_line(dx + dw + 3, oy + h - 5, dx + dw + 6, oy + h - dh + 2, 1.2, pal::wood3);
-  L.rect(dx + dw + 1, oy + h - 6, 5, 6, pal::metal2);
-  L.outline(pal::ink);
-  c.blit(L, x - ox, y - oy);
 }
 
-void smokehouse(Canvas& c, int x, int y, int w, int h) {
-  Canvas L(w + 40, h + 70);
-  const int ox = 10, oy = 52;  // wall's top-left inside the layer
-  const int ridge = int(w * 0.75);
-  // A big stone chimney against the right wall, taller than the roof.
-  rock(L, ox + w - 2, oy - ridge + 2, 12, h + ridge - 2, 17, 0.05);
-  L.rect(ox + w - 3, oy - ridge, 14, 3, pal::snow4);
-  L.hline(ox + w - 3, ox + w + 10, oy - ridge - 1, pal::white);
-  // Boards blackened by the smoke, on a footing of stones.
-  planks(L, ox, oy, w, h, 7, true, 45, -0.3);
-  const int foot = std::max(6, h / 5);
-  rock(L, ox - 1, oy + h - foot, w + 2, foot, 47, 0.0);
-  // Steep roof of boards, heavy with snow.
-  L.poly({{double(ox - 5), double(oy + 1)},
-          {ox + w / 2.0, double(oy - ridge)},
-          {double(ox + w + 5), double(oy + 1)}},
+// A building's corner seen from the south-east: the gable end looking south at the viewer
+// and the long east wall receding towards the horizon. The walls are painted flat by the
+// caller; this places them and puts a snowy gable roof over both.
+struct Corner {
+  int x, top, bottom;  // the gable wall's left edge, its eaves and its foot
+  int front, side;     // width of the gable wall, depth of the east wall on screen
+  int gable;           // height of the gable above the eaves
+  int horizon;         // where the east wall's lines meet
+  double recede = 0.4;
+  double far(double y) const { return y + (horizon - y) * recede; }
+  int right() const { return x + front; }
+};
+
+void corner_walls(Canvas& L, const Corner& k, const Canvas& front, const Canvas& side) {
+  const double ridge_x = k.x + k.front / 2.0, ridge_y = k.top - k.gable;
+  L.poly({{double(k.x), double(k.bottom)},
+          {double(k.x), double(k.top)},
+          {ridge_x, ridge_y},
+          {double(k.right()), double(k.top)},
+          {double(k.right()), double(k.bottom)}},
+         [&](int px, int py) { return front.get(px - k.x, py - int(ridge_y)); });
+  slanted(L, side, k.right(), k.top, k.bottom, k.right() + k.side, k.far(k.top), k.far(k.bottom));
+  // The roof's east slope over the long wall, under a thick layer of snow, then the snow
+  // lying on the gable's edges and hanging over them.
+  const double fx = k.right() + k.side;
+  L.poly({{ridge_x, ridge_y - 3},
+          {ridge_x + k.side, k.far(ridge_y - 3)},
+          {fx + 3, k.far(k.top) + 1},
+          {k.right() + 3.0, k.top + 1.0}},
          [&](int px, int py) {
-           double u = (px - ox - w / 2.0) / (w / 2.0 + 5);
-           double v = (py - (oy - ridge)) / double(ridge);
-           if (v < 0.55 + 0.06 * std::sin(px * 0.6))
-             return ramp_at(ramps::snow_hi, 0.75 - 0.5 * u, px, py);
-           return ramp_at(ramps::wood, 0.2 - 0.2 * u + (px % 5 == 0 ? -0.15 : 0), px, py);
+           double u = (px - k.right()) / double(k.side);
+           return ramp_at(ramps::snow_hi, 0.55 + 0.3 * u + (py % 7 == 0 ? -0.2 : 0), px, py);
          });
-  for (int px = ox - 5; px <= ox + w + 5; ++px)
-    L.vline(px, oy + 1, oy + 2 + int(1.5 + 1.5 * std::sin(px * 1.1)), pal::snow3);
-  L.hline(ox - 5, ox + w + 5, oy + 1, pal::white);
+  for (int px = k.x - 3; px <= k.right() + 3; ++px) {
+    double edge = ridge_y + std::fabs(px - ridge_x) * k.gable / (k.front / 2.0);
+    for (int d = -3; d < 1; ++d) L.set(px, int(edge) + d, d < -2 ? pal::white : pal::snow4);
+  }
+  for (int px = k.right(); px < int(fx) + 3; ++px) {
+    double u = (px - k.right()) / double(k.side);
+    double eave = k.top + (k.far(k.top) - k.top) * u;
+    int drop = int(1.5 + 1.5 * std::sin(px * 1.1));
+    L.vline(px, int(eave) + 1, int(eave) + 1 + drop, px % 3 ? pal::snow3 : pal::snow4);
+  }
+}
+
+// A door of upright boards on a flat wall picture, framed in the dark gap around it.
+void board_door(Canvas& w, int dx, int dy, int dw, int dh, uint32_t seed) {
+  planks(w, dx, dy, dw, dh, 4, true, seed, -0.05);
+  w.frame(dx - 1, dy - 1, dw + 2, dh + 1, pal::wood0);
+}
+
+}  // namespace
+
+void tool_shed(Canvas& c, int x, int bottom, int front, int side, int h, int horizon) {
+  Canvas L(c.width(), c.height());
+  const Corner k{x, bottom - h, bottom, front, side, 12, horizon};
+  // Grey weathered boards, upright.
+  const Ramp weathered{pal::wood0, pal::wood1, pal::stone2, pal::stone3, pal::stone4};
+  Canvas fw(front, h + k.gable);
+  planks(fw, 0, 0, front, h + k.gable, 6, true, 41, -0.12, weathered);
+  Canvas sw(side * 2, h);
+  planks(sw, 0, 0, sw.width(), h, 6, true, 42, -0.02, weathered);
+  // The door in the east wall, planks braced with a Z, held shut by a hasp and a padlock.
+  const int dw = 22, dh = int(h * 0.8), dx = 10, dy = h - dh;
+  board_door(sw, dx, dy, dw, dh, 43);
+  sw.rect(dx, dy + 3, dw, 2, pal::wood3);
+  sw.rect(dx, dy + dh - 5, dw, 2, pal::wood3);
+  sw.thick_line(dx + 1, dy + dh - 5, dx + dw - 2, dy + 5, 2, pal::wood3);
+  const int lx = dx + dw - 5, ly = dy + dh / 2;
+  sw.rect(lx - 3, ly - 1, 7, 2, pal::metal2);
+  sw.rect(lx - 1, ly + 1, 6, 5, pal::gold2);
+  sw.hline(lx - 1, lx + 4, ly + 1, pal::gold3);
+  sw.set(lx + 2, ly + 3, pal::ink);
+  corner_walls(L, k, fw, sw);
+  // A snow shovel leaning on the wall beside the door.
+  const double sx = k.right() + side * 0.62, sb = k.bottom + (k.far(k.bottom) - k.bottom) * 0.62;
+  L.thick_line(sx, sb - 2, sx + 2, sb - h * 0.7, 1.2, pal::wood3);
+  L.rect(int(sx) - 2, int(sb) - 6, 5, 6, pal::metal2);
+  L.outline(pal::ink);
+  c.blit(L, 0, 0);
+}
+
+void smokehouse(Canvas& c, int x, int bottom, int front, int side, int h, int horizon) {
+  Canvas L(c.width(), c.height());
+  const Corner k{x, bottom - h, bottom, front, side, int(front * 0.75), horizon};
+  // A big stone chimney outside the gable wall's west corner, taller than the roof.
+  rock(L, x - 8, k.top - k.gable - 6, 11, h + k.gable + 6, 17, 0.05);
+  L.rect(x - 9, k.top - k.gable - 8, 13, 3, pal::snow4);
+  L.hline(x - 9, x + 3, k.top - k.gable - 9, pal::white);
+  // Boards blackened by the smoke, on a footing of stones.
+  const int foot = std::max(6, h / 5);
+  Canvas fw(front, h + k.gable);
+  planks(fw, 0, 0, front, h + k.gable, 7, true, 45, -0.3);
+  rock(fw, 0, h + k.gable - foot, front, foot, 47, 0.0);
   // A slatted vent under the ridge lets the smoke breathe; no window.
-  const int vx = ox + w / 2 - 4, vy = oy - ridge / 3;
-  L.rect(vx, vy, 9, 7, pal::ink);
-  for (int k = 0; k < 3; ++k) L.hline(vx, vx + 8, vy + 1 + k * 2, pal::wood2);
-  // The door, barred with two boards nailed across it.
-  const int dw = std::max(12, w / 3), dh = std::min(h - 2, int(h * 0.72));
-  const int dx = ox + (w - dw) / 2 - 3, dy = oy + h - dh;
-  planks(L, dx, dy, dw, dh, 4, true, 49, -0.05);
-  L.frame(dx - 1, dy - 1, dw + 2, dh + 1, pal::wood0);
-  for (int k = 0; k < 2; ++k) {
-    double y0 = dy + dh * (0.3 + 0.4 * k);
-    L.thick_line(dx - 3, y0 + (k ? 3 : -2), dx + dw + 2, y0 + (k ? -2 : 3), 3, pal::wood4);
-    L.line(dx - 3, int(y0 + (k ? 4 : -1)), dx + dw + 2, int(y0 + (k ? -1 : 4)), pal::wood2);
-    L.set(dx - 1, int(y0 + (k ? 3 : -2)), pal::metal3);
-    L.set(dx + dw, int(y0 + (k ? -2 : 3)), pal::metal3);
+  const int vx = front / 2 - 4, vy = k.gable / 2;
+  fw.rect(vx, vy, 9, 7, pal::ink);
+  for (int i = 0; i < 3; ++i) fw.hline(vx, vx + 8, vy + 1 + i * 2, pal::wood2);
+  Canvas sw(side * 2, h);
+  planks(sw, 0, 0, sw.width(), h, 7, true, 46, -0.2);
+  rock(sw, 0, h - foot, sw.width(), foot, 48, 0.05);
+  // The door in the east wall, barred with two boards nailed across it.
+  const int dw = 24, dh = int(h * 0.74), dx = 12, dy = h - dh - 2;
+  board_door(sw, dx, dy, dw, dh, 49);
+  for (int i = 0; i < 2; ++i) {
+    double y0 = dy + dh * (0.3 + 0.4 * i);
+    sw.thick_line(dx - 3, y0 + (i ? 3 : -2), dx + dw + 2, y0 + (i ? -2 : 3), 3, pal::wood4);
+    sw.line(dx - 3, int(y0 + (i ? 4 : -1)), dx + dw + 2, int(y0 + (i ? -1 : 4)), pal::wood2);
+    sw.set(dx - 1, int(y0 + (i ? 3 : -2)), pal::metal3);
+    sw.set(dx + dw, int(y0 + (i ? -2 : 3)), pal::metal3);
   }
   // Two fish hung to dry under the eaves beside the door.
-  for (int k = 0; k < 2; ++k) {
-    int fx = dx + dw + 5 + k * 5, fy = oy + 4;
-    L.vline(fx, fy, fy + 2, pal::straw1);
-    L.poly({{fx - 2.0, fy + 3.0}, {fx + 2.0, fy + 3.0}, {fx + 0.0, fy + 5.0}}, pal::gold1);
-    L.ellipse(fx, fy + 9, 2, 4.5, vgrad(Ramp{pal::gold2, pal::gold1, pal::wood2}, fy + 5, fy + 13));
-    L.set(fx, fy + 11, pal::ink);
+  for (int i = 0; i < 2; ++i) {
+    int fx = dx + dw + 8 + i * 7, fy = 2;
+    sw.vline(fx, fy, fy + 2, pal::straw1);
+    sw.poly({{fx - 2.0, fy + 3.0}, {fx + 2.0, fy + 3.0}, {fx + 0.0, fy + 5.0}}, pal::gold1);
+    sw.ellipse(fx, fy + 10, 2.5, 5.5,
+               vgrad(Ramp{pal::gold2, pal::gold1, pal::wood2}, fy + 5, fy + 15));
+    sw.set(fx, fy + 12, pal::ink);
   }
+  corner_walls(L, k, fw, sw);
   L.outline(pal::ink);
-  c.blit(L, x - ox, y - oy);
+  c.blit(L, 0, 0);
 }
 
 void smoke(Canvas& c, double x, double y, double height, uint32_t seed) {
@@ -932,6 +995,75 @@ void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift) {
         t -= 0.12;
       c.set(i, j, ramp_at(ramps::stone, t, i, j));
     }
+}
+
+void crag(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift) {
+  // Slabs are the cells of a warped, jittered grid: wider than tall like bedded rock, their
+  // borders bent by noise so no two are alike. A slab is lit by its own tilt and its top
+  // edge catches the light as a ledge; only some borders open into dark cracks.
+  const double sx = 34, sy = 17;
+  auto centre = [&](int gx, int gy) {
+    uint32_t hsh = uint32_t(gx) * 0x9E3779B1u ^ uint32_t(gy) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+    hsh ^= hsh >> 15;
+    hsh *= 0x2C1B3C6Du;
+    hsh ^= hsh >> 12;
+    double jx = (hsh & 0xff) / 255.0, jy = ((hsh >> 8) & 0xff) / 255.0;
+    double tilt = ((hsh >> 16) & 0xff) / 255.0 - 0.5;
+    return std::array<double, 3>{(gx + 0.1 + 0.8 * jx) * sx, (gy + 0.1 + 0.8 * jy) * sy, tilt};
+  };
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      double wx = i + (noise2(i * 0.07, j * 0.07, seed + 1) - 0.5) * 22;
+      double wy = j + (noise2(i * 0.07, j * 0.07, seed + 2) - 0.5) * 12;
+      int gx = int(std::floor(wx / sx)), gy = int(std::floor(wy / sy));
+      double d1 = 1e9, d2 = 1e9, tilt = 0, oy = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          auto p = centre(gx + dx, gy + dy);
+          double ex = (wx - p[0]) / sx, ey = (wy - p[1]) / sy;
+          double d = std::sqrt(ex * ex + ey * ey);
+          if (d < d1) {
+            d2 = d1;
+            d1 = d;
+            tilt = p[2];
+            oy = ey;
+          } else if (d < d2) {
+            d2 = d;
+          }
+        }
+      double edge = (d2 - d1) * sy;
+      double grain = fbm2(i * 0.18, j * 0.3, seed + 3) - 0.5;
+      double t = 0.5 + tilt * 0.45 - oy * 0.3 + grain * 0.35 + lift;
+      bool open = noise2(i * 0.09, j * 0.09, seed + 4) > 0.42;
+      if (edge < 1.0 && open)
+        t = 0.02 + lift * 0.3;
+      else if (edge < 2.0 && open)
+        t -= 0.22;
+      else if (edge < 2.2 && oy < 0)
+        t += 0.25;  // the lit lip of a ledge
+      c.set(i, j, ramp_at(ramps::stone, t, i, j));
+    }
+}
+
+void fish_bones(Canvas& c, double x, double y, double len, Rgba bone, bool facing_left) {
+  const double d = facing_left ? -1 : 1;
+  const double head = x + d * len * 0.5, tail = x - d * len * 0.5;
+  // The skull: a blunt wedge with a dark eye socket.
+  const double sk = len * 0.22;
+  c.poly({{head, y}, {head - d * sk, y - sk * 0.55}, {head - d * sk, y + sk * 0.55}}, bone);
+  c.set(int(head - d * sk * 0.55), int(y - 1), pal::stone1);
+  // Spine, and ribs curving back towards the tail above and below it.
+  c.line(int(head - d * sk), int(y), int(tail), int(y), bone);
+  const int ribs = std::max(3, int(len / 6));
+  for (int k = 0; k < ribs; ++k) {
+    double rx = head - d * (sk + 2 + k * (len * 0.55 / ribs));
+    double r = len * 0.17 * (1 - 0.5 * k / ribs);
+    c.line(int(rx), int(y), int(rx - d * 2), int(y - r), bone);
+    c.line(int(rx), int(y), int(rx - d * 2), int(y + r), bone);
+  }
+  // The tail fin, forked.
+  c.line(int(tail), int(y), int(tail - d * 3), int(y - 3), bone);
+  c.line(int(tail), int(y), int(tail - d * 3), int(y + 3), bone);
 }
 
 }  // namespace mediagen

@@ -48,11 +48,14 @@ void santa_at_desk(Canvas& c, double x, double base);
 // own house has a wreath on the door and coloured lights along the eaves.
 void cabin(Canvas& c, int x, int y, int w, int h, bool door, bool chimney, int windows,
            bool santas = false);
-// The tool shed: a lean-to of grey weathered boards, no window, its door padlocked.
-void tool_shed(Canvas& c, int x, int y, int w, int h);
-// The smokehouse: tall and narrow, boards blackened by smoke on a stone footing, a steep roof,
-// a big stone chimney outside the wall and no window; its door is barred with nailed boards.
-void smokehouse(Canvas& c, int x, int y, int w, int h);
+// The buildings by the paths, seen from the south-east as the path comes to them: the gable
+// wall `front` wide from x, the east wall with the door receding `side` pixels towards the
+// horizon; walls `h` high standing on `bottom`.
+// The tool shed: grey weathered boards, no window, its door padlocked.
+void tool_shed(Canvas& c, int x, int bottom, int front, int side, int h, int horizon);
+// The smokehouse: boards blackened by smoke on a stone footing, a steep roof, a big stone
+// chimney outside the wall and no window; its door is barred with nailed boards.
+void smokehouse(Canvas& c, int x, int bottom, int front, int side, int h, int horizon);
 void smoke(Canvas& c, double x, double y, double height, uint32_t seed);
 void fish(Canvas& c, double x, double y, double len, bool smoked, bool facing_left);
 void flower(Canvas& c, int x, int y, Rgba petal);
@@ -61,7 +64,12 @@ void star(Canvas& c, int x, int y, Rgba col, int size);
 // Wooden planks filling a rectangle (walls, floors, tables), shaded along `ramp`.
 void planks(Canvas& c, int x, int y, int w, int h, int plank, bool vertical, uint32_t seed,
             double lift = 0.0, const Ramp& ramp = ramps::wood);
-// Rough rock filling a rectangle (cave walls, fireplaces).
+// Laid stones filling a rectangle (chimneys, fireplaces, footings).
 void rock(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift = 0.0);
+// Natural rock filling a rectangle (cliffs, cave walls): broad slabs of uneven size and
+// bedding, lit from the upper left, split by wandering cracks that come and go.
+void crag(Canvas& c, int x, int y, int w, int h, uint32_t seed, double lift = 0.0);
+// The bones of an eaten fish lying on the ground: skull, spine with curved ribs, tail.
+void fish_bones(Canvas& c, double x, double y, double len, Rgba bone, bool facing_left);
 
 }  // namespace mediagen
