@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 
 namespace host {
 

@@ -14,7 +14,7 @@
 #include "host/buttons.h"
 #include "host/game_files.h"
 #include "host/options.h"
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 
 namespace host {
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ std::string error_text();
 // `error` says why and nothing is left behind.
 bool write_file_atomically(const std::string& path, const uint8_t* bytes, size_t count,
                            std::string& error);
+
+// Runs `work` with standard output and standard error sent nowhere, for engine calls whose
+// messages the tool replaces with its own.
+void run_quietly(const std::function<void()>& work);
 
 // A new family (say picture.cpp) defines its `const Subcommand picture_command = {...}`, declares
 // it below, and adds `&tool::picture_command` to the table in main.cpp.
