@@ -17,7 +17,7 @@ ARGS       ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all build test asan bench fuzz run game tour install deb deps clean format \
+.PHONY: all build test asan bench fuzz run game tour install uninstall deb deps clean format \
   arm-deps arm-build arm-test arm-console
 
 all: build
@@ -95,9 +95,15 @@ game: deps $(BUILD)/build.ninja
 run: game
 	@bash scripts/run-game $(BUILD) $(ARGS)
 
-# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging). The
+# installed programs are stripped of their debugging information.
 install: game
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# Removes what `make install` put under PREFIX (give the same PREFIX); the player's save,
+# screenshots and key map stay.
+uninstall:
+	cmake -DPREFIX=$(PREFIX) -P cmake/uninstall.cmake
 
 # A Debian package of the game in $(BUILD)/ (installs under /usr).
 deb: game

@@ -44,8 +44,12 @@ TEST(ControlMap, FileLinesGoodAndBad) {
       "this is not a line\n"
       "key = A\n"
       "key G =\n"
-      "key Q = VOLUP VOLDOWN\n",
+      "key Q = VOLUP VOLDOWN\n"
+      "pad lefttrigger = SELECT\n"
+      "pad RightTrigger = none\n",
       "controls.txt", map, problems);
+  EXPECT_EQ(map.left_trigger, hw::kButtonSelect);
+  EXPECT_EQ(map.right_trigger, 0u);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_F}), hw::kButtonA);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_LSHIFT}), 0u);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_KP_8}), hw::kButtonUp);
@@ -163,6 +167,15 @@ TEST_F(VirtualController, ButtonsStickAndHotPlug) {
   map.pad_buttons[SDL_CONTROLLER_BUTTON_A] = hw::kButtonB;
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
   EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == hw::kButtonB; }));
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+
+  // The triggers: L and R by default, or what the map gives them.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == hw::kButtonL; }));
+  map.left_trigger = hw::kButtonSelect;
+  EXPECT_EQ(pads.buttons(map), hw::kButtonSelect);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == 0; }));
 
   ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   EXPECT_TRUE(pump_until(pads, [&] { return pads.count() == 0; }));
