@@ -201,10 +201,13 @@ TEST_F(PictureTest, NotABmpAndMissingFileGiveZero) {
   EXPECT_EQ(read_bmp(image, dir.file("none.bmp").c_str(), kNoKey), 0);
   EXPECT_EQ(read_png(image, dir.file("none.png").c_str(), kNoKey), 0);
   // A BMP is not a PNG and the other way round; libpng's line says which file it is about.
-  testing::internal::CaptureStderr();
   EXPECT_EQ(read_png(image, dir.file("x.bmp").c_str(), kNoKey), 0);
+  const std::string notes = dir.file("notes.png");
+  ASSERT_TRUE(write_bytes(notes, std::vector<uint8_t>(32, 'n')));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_png(image, notes.c_str(), kNoKey), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "libpng error: " + dir.file("x.bmp") + ": Not a PNG file\n");
+            "libpng error: " + notes + ": Not a PNG file\n");
 }
 
 TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
