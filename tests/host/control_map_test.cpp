@@ -174,8 +174,9 @@ TEST_F(VirtualController, ButtonsStickAndHotPlug) {
   EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == hw::kButtonL; }));
   map.left_trigger = hw::kButtonSelect;
   EXPECT_EQ(pads.buttons(map), hw::kButtonSelect);
-  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
-  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == 0; }));
+  // A virtual trigger's whole range is the joystick axis's: its low end is released.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == 0; })) << pads.buttons(map);
 
   ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   EXPECT_TRUE(pump_until(pads, [&] { return pads.count() == 0; }));
