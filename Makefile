@@ -18,8 +18,8 @@ ARGS       ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all build test asan bench fuzz run game tour install install-sdk deb deps clean distclean \
-  format arm-deps arm-build arm-test arm-console FORCE
+.PHONY: all build test asan bench fuzz run game tour install install-sdk uninstall deb deps clean \
+  distclean format arm-deps arm-build arm-test arm-console FORCE
 
 all: build
 
@@ -107,9 +107,15 @@ game: deps $(BUILD)/build.ninja
 run: game
 	@bash scripts/run-game $(BUILD) $(ARGS)
 
-# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging).
+# `make install PREFIX=~/.local`; DESTDIR stages the tree elsewhere (for packaging). The
+# installed programs are stripped of their debugging information.
 install: game
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# Removes what `make install` put under PREFIX (give the same PREFIX); the player's save,
+# screenshots and key map stay.
+uninstall:
+	cmake -DPREFIX=$(PREFIX) -P cmake/uninstall.cmake
 
 # The development kit into PREFIX: the public headers, the engine's libraries, the engine font and
 # the CMake package for find_package(Quorvex) (see docs/writing-a-program.md).

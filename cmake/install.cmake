@@ -1,13 +1,19 @@
 # Installing the desktop game: the program folder (executable beside its media, which is how
-# the program finds them) goes to PREFIX/share/quorvex, PREFIX/bin/quorvex is a link to it, and
-# a desktop entry and the generated icon go where desktops look for them. CPack turns the same
-# rules into a Debian package.
+# the program finds them) goes to PREFIX/lib/quorvex, PREFIX/bin/quorvex is a link to it, and
+# quorvex-tool, a desktop entry, the icon, the manual page and the documentation go where
+# desktops and readers look for them. CPack turns the same rules into a Debian package; `make
+# uninstall` (cmake/uninstall.cmake) removes what they install.
+#
+# The program folder is under lib, not share: it holds an executable for one architecture, and
+# PREFIX/share/quorvex is the player's own folder (save, screenshots: $XDG_DATA_HOME/quorvex)
+# when PREFIX is ~/.local. Keeping the two apart lets the game be removed or replaced without
+# touching the player's files.
 if(QUORVEX_BOARD STREQUAL "gp2x")
   return()
 endif()
 
 include(GNUInstallDirs)
-set(QUORVEX_INSTALL_FOLDER ${CMAKE_INSTALL_DATADIR}/quorvex)
+set(QUORVEX_INSTALL_FOLDER lib/quorvex)
 
 install(TARGETS quorvex RUNTIME DESTINATION ${QUORVEX_INSTALL_FOLDER})
 install(FILES ${QUORVEX_BIN_DIR}/PFont.bpa ${QUORVEX_BIN_DIR}/smalfont.bmp
@@ -16,25 +22,46 @@ install(FILES ${QUORVEX_BIN_DIR}/PFont.bpa ${QUORVEX_BIN_DIR}/smalfont.bmp
 install(FILES ${QUORVEX_BIN_DIR}/gp2x_quorvex.sbx DESTINATION ${QUORVEX_INSTALL_FOLDER} OPTIONAL)
 install(DIRECTORY ${QUORVEX_BIN_DIR}/grafica DESTINATION ${QUORVEX_INSTALL_FOLDER}
         FILES_MATCHING PATTERN "*.png")
+if(TARGET quorvex-tool)
+  install(TARGETS quorvex-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The link is relative, so a staged (DESTDIR) or packaged tree works wherever it is unpacked;
-# the program follows it to its real folder through /proc.
+# the program follows it to its real folder through /proc. The menu entry names the command by
+# its full path: a menu starts it without the user's PATH (~/.local/bin is often not on it).
+# An older install's program folder in PREFIX/share/quorvex is removed, the player's files
+# beside it kept.
 install(CODE "
-  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(bin \"\${root}/${CMAKE_INSTALL_BINDIR}\")
   file(MAKE_DIRECTORY \"\${bin}\")
   file(REMOVE \"\${bin}/quorvex\")
   file(CREATE_LINK ../${QUORVEX_INSTALL_FOLDER}/quorvex \"\${bin}/quorvex\" SYMBOLIC)
   message(STATUS \"Installing: \${bin}/quorvex -> ../${QUORVEX_INSTALL_FOLDER}/quorvex\")
+  file(READ \"${CMAKE_SOURCE_DIR}/packaging/quorvex.desktop\" entry)
+  string(REPLACE \"@QUORVEX_COMMAND@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quorvex\"
+         entry \"\${entry}\")
+  set(menu \"\${root}/${CMAKE_INSTALL_DATADIR}/applications/quorvex.desktop\")
+  file(WRITE \"\${menu}\" \"\${entry}\")
+  message(STATUS \"Installing: \${menu}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin}/quorvex\" \"\${menu}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/old_layout.cmake\")
+  quorvex_remove_old_layout(\"\${root}\" \"${CMAKE_SOURCE_DIR}/game/pictures.def\")
 ")
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/quorvex.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUORVEX_BIN_DIR}/quorvex.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/quorvex.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The game's help page sends the player to the README.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/commands.md
+              ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvex)
 
 # Everything the installed program needs, for `make run` and `make install`.
 set(QUORVEX_GAME_PARTS quorvex media)
-if(TARGET media_archive)
-  list(APPEND QUORVEX_GAME_PARTS media_archive)
-endif()
+foreach(part media_archive quorvex-tool)
+  if(TARGET ${part})
+    list(APPEND QUORVEX_GAME_PARTS ${part})
+  endif()
+endforeach()
 add_custom_target(game DEPENDS ${QUORVEX_GAME_PARTS})
 
 set(CPACK_GENERATOR DEB)

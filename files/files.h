@@ -26,6 +26,9 @@
 // listing without regard to letter case (folder names must match exactly). Prints its
 // diagnostics on standard output; returns null when nothing matched.
 FILE* fopen_case(const char* path, const char* mode);
+// The same without the diagnostics: for a loader opening the path media_open handed back, whose
+// lookup has already printed them once.
+FILE* fopen_case_quietly(const char* path, const char* mode);
 
 // The record shared by the file channels and every command that opens a file.
 struct OpenFile {

@@ -15,7 +15,10 @@
 #include "files/files.h"
 #include "files/text_util.h"
 
-FILE* fopen_case(const char* path, const char* mode) {
+namespace {
+
+// The search, its diagnostics printed only when `report` is set.
+FILE* open_any_case(const char* path, const char* mode, bool report) {
   if (path == nullptr || mode == nullptr) return nullptr;
   if (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr) {
     return std::fopen(path, mode);
@@ -24,13 +27,13 @@ FILE* fopen_case(const char* path, const char* mode) {
   // Reads open regular files only: a FIFO or a device under the name is refused, not waited on
   // or read without end. (The mode is a read mode, so nothing is created.)
   if (FILE* file = fopen_regular(path, mode)) return file;
-  std::printf("fopen(\"%s\", \"rb\") failed. Mode is %s\n", path, mode);
+  if (report) std::printf("fopen(\"%s\", \"rb\") failed. Mode is %s\n", path, mode);
 
   std::string folder;
   std::string sought;
   bool in_working_directory = false;
   if (const char* slash = std::strrchr(path, '/')) {
-    std::puts("internal error: relative pathname and non-matching case sensitivity");
+    if (report) std::puts("internal error: relative pathname and non-matching case sensitivity");
     folder.assign(path, static_cast<size_t>(slash - path));
     sought = slash + 1;
     // "/name": the folder is the root, not the empty text (which no listing would open).
@@ -43,9 +46,11 @@ FILE* fopen_case(const char* path, const char* mode) {
 
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) {
-    std::printf("cannot read directory %s - watch case sensitivity for directory names!\n",
-                folder.c_str());
-    std::puts("fopen_case - bailing out");
+    if (report) {
+      std::printf("cannot read directory %s - watch case sensitivity for directory names!\n",
+                  folder.c_str());
+      std::puts("fopen_case - bailing out");
+    }
     return nullptr;
   }
   std::string match;
@@ -61,7 +66,7 @@ FILE* fopen_case(const char* path, const char* mode) {
   closedir(listing);
 
   if (!found) {
-    std::puts("fopen_case - bailing out");
+    if (report) std::puts("fopen_case - bailing out");
     return nullptr;
   }
   std::string candidate;
@@ -75,8 +80,18 @@ FILE* fopen_case(const char* path, const char* mode) {
     candidate += match;
   }
   FILE* file = fopen_regular(candidate.c_str(), mode);
-  std::printf("can open(\"%s\", \"%s\");\n", candidate.c_str(), mode);
+  if (report) std::printf("can open(\"%s\", \"%s\");\n", candidate.c_str(), mode);
   return file;
+}
+
+}  // namespace
+
+FILE* fopen_case(const char* path, const char* mode) {
+  return open_any_case(path, mode, true);
+}
+
+FILE* fopen_case_quietly(const char* path, const char* mode) {
+  return open_any_case(path, mode, false);
 }
 
 // Measured with fseeko/ftello so that files beyond 2 GiB clip instead of failing.

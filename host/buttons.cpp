@@ -99,7 +99,7 @@ const std::vector<KeyBinding>& key_bindings() {
       {SDL_SCANCODE_PAGEUP, hw::kButtonVolUp, "Page Up", "volume up"},
       {SDL_SCANCODE_SPACE, hw::kButtonPush, "Space", "stick push"},
       {SDL_SCANCODE_ESCAPE, hw::kButtonVolDown | hw::kButtonVolUp, "Escape",
-       "both volume buttons (ends the program)"},
+       "both volume buttons (the adventure ignores it)"},
   };
   return table;
 }

@@ -92,13 +92,17 @@ bool parse_line(std::string_view line, ControlMap& map, std::string& reason) {
       return false;
     }
     map.keys[key] = bits;
+  } else if (lower(name) == "lefttrigger") {
+    map.left_trigger = bits;
+  } else if (lower(name) == "righttrigger") {
+    map.right_trigger = bits;
   } else {
     const SDL_GameControllerButton button =
         sdl->SDL_GameControllerGetButtonFromString(lower(name).c_str());
     if (button == SDL_CONTROLLER_BUTTON_INVALID) {
       reason = "unknown controller button '" + name +
                "' (a b x y back start guide leftstick rightstick leftshoulder rightshoulder dpup "
-               "dpdown dpleft dpright)";
+               "dpdown dpleft dpright lefttrigger righttrigger)";
       return false;
     }
     map.pad_buttons[button] = bits;
@@ -126,6 +130,8 @@ ControlMap default_control_map() {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, hw::kButtonLeft},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, hw::kButtonRight},
   };
+  map.left_trigger = hw::kButtonL;
+  map.right_trigger = hw::kButtonR;
   return map;
 }
 

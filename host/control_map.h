@@ -6,7 +6,8 @@
 //   key Space = none       the key does nothing
 //   pad leftshoulder = L   a controller button by SDL's name (a b x y back start guide
 //                          leftstick rightstick leftshoulder rightshoulder dpup dpdown dpleft
-//                          dpright misc1 paddle1..4 touchpad)
+//                          dpright misc1 paddle1..4 touchpad), or a trigger (lefttrigger
+//                          righttrigger), which counts as held when pulled past halfway
 //   key Q = VOLUP VOLDOWN  several controls at once
 //
 // Control names are those of the headless script, any letter case. A line names one key or
@@ -30,6 +31,9 @@ namespace host {
 struct ControlMap {
   std::map<SDL_Scancode, uint32_t> keys;
   std::map<SDL_GameControllerButton, uint32_t> pad_buttons;
+  // The controls a trigger pulled past halfway holds (SDL counts the triggers as axes).
+  uint32_t left_trigger = 0;
+  uint32_t right_trigger = 0;
 };
 
 // The keyboard table of key_bindings() and the controller's buttons by their names (a b x y as

@@ -80,12 +80,10 @@ int host::host_main(int argc, char** argv, const ProgramEntry& program) {
 
   // Without its font and pictures the game cannot show anything: say so before a window opens.
   const std::string program_folder = executable_folder();
-  std::string missing;
+  std::string problem;
   if (program.needs_game_files && !program_folder.empty() &&
-      !find_game_files(program_folder, missing)) {
-    std::fprintf(stderr,
-                 "%s: the game's file %s is missing from %s (neither there nor in its archive)\n",
-                 name.c_str(), missing.c_str(), program_folder.c_str());
+      !find_game_files(program_folder, problem)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
     return 1;
   }
 

@@ -63,16 +63,23 @@ bool is_file_any_case(const std::string& path) {
   return found;
 }
 
-// A member counts when the directory lists it and its stated length can be read; the archive's
-// lookup refuses the rest.
-bool in_archive(FILE* archive, const std::string& name) {
+// Whether the archive holds `name` whole. A member counts when it unpacks as the engine's lookup
+// unpacks it; otherwise `damage` says what is wrong with the archive or the member (and stays
+// empty for an intact archive that simply does not list it).
+bool in_archive(FILE* archive, const std::string& name, std::string& damage) {
   if (!archive) return false;
   media_archive::Reader reader(archive);
-  if (reader.read_trailer() != media_archive::TrailerStatus::ok) return false;
+  if (reader.read_trailer() != media_archive::TrailerStatus::ok) {
+    damage = "it is not a media archive";
+    return false;
+  }
   media_archive::Entry entry;
   if (!reader.find(media_archive::sought_name(name), entry)) return false;
-  uint32_t length = 0;
-  return reader.stated_length(entry, length) == media_archive::UnpackStatus::ok;
+  std::vector<uint8_t> bytes;
+  const media_archive::UnpackStatus status = reader.unpack(entry, bytes);
+  if (status == media_archive::UnpackStatus::ok) return true;
+  damage = std::string("its ") + media_archive::describe(status);
+  return false;
 }
 
 std::string from_environment(const char* variable, const char* home_part, const std::string& name) {
@@ -97,12 +104,20 @@ std::string executable_folder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-bool find_game_files(const std::string& folder, std::string& missing) {
-  FILE* archive = std::fopen((folder + "/" + kArchiveName).c_str(), "rb");
+bool find_game_files(const std::string& folder, std::string& problem) {
+  const std::string archive_path = folder + "/" + kArchiveName;
+  FILE* archive = std::fopen(archive_path.c_str(), "rb");
   bool ok = true;
   for (const std::string& name : required_files()) {
-    if (is_file_any_case(folder + "/" + name) || in_archive(archive, name)) continue;
-    missing = name;
+    std::string damage;
+    if (is_file_any_case(folder + "/" + name) || in_archive(archive, name, damage)) continue;
+    if (damage.empty()) {
+      problem = "the game's file " + name + " is missing from " + folder +
+                " (neither there nor in its archive)";
+    } else {
+      problem = "the game's file " + name + " is not in " + folder +
+                " and its archive is damaged: " + archive_path + ": " + damage;
+    }
     ok = false;
     break;
   }

@@ -10,10 +10,11 @@ namespace host {
 std::string executable_folder();
 
 // Checks that every file the game cannot do without (its font and its pictures) is in `folder`,
-// loose (any letter case) or as a member of the game's archive there. False with `missing` set
-// to the first one found neither way. The engine's small font is not among them: the engine has
-// a built-in one to fall back on.
-bool find_game_files(const std::string& folder, std::string& missing);
+// loose (any letter case) or as a member of the game's archive there that unpacks. False with
+// `problem` naming the first one found neither way, and saying whether the archive is damaged or
+// simply lacks it. The engine's small font is not among them: the engine has a built-in one to
+// fall back on.
+bool find_game_files(const std::string& folder, std::string& problem);
 
 // The per-user data folder of the program named `name`: $XDG_DATA_HOME/NAME, else
 // ~/.local/share/NAME. Only absolute variables count (a relative one would name a folder inside

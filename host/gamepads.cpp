@@ -87,10 +87,10 @@ uint32_t Gamepads::buttons(const ControlMap& map) const {
     if (y > kStickThreshold) word |= hw::kButtonDown;
     if (sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT) >
         kStickThreshold)
-      word |= hw::kButtonL;
+      word |= map.left_trigger;
     if (sdl_->SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) >
         kStickThreshold)
-      word |= hw::kButtonR;
+      word |= map.right_trigger;
   }
   return word;
 }

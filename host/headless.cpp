@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/identity.h"
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 
 namespace host {
 

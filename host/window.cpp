@@ -15,7 +15,7 @@
 #include "host/game_files.h"
 #include "host/identity.h"
 #include "host/options.h"
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 
 namespace host {
 

@@ -9,6 +9,7 @@
 #include "mesh/commands.h"
 #include "mesh/scene.h"
 #include "render/gp2x_video.h"
+#include "render/offscreen.h"
 #include "render/render.h"
 
 namespace {

@@ -282,7 +282,7 @@ Gp2xVideo::~Gp2xVideo() {
   }
   if (!opened_) return;
   release_back_buffer();
-  std::printf("Cleaning up...");
+  std::printf("Cleaning up...\n");
   reg16(kPower, saved_0904_);
   reg16(kPower2, saved_090a_);
   wait_blitter();

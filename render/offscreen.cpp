@@ -3,15 +3,19 @@
 // when it ends.
 #include "render/offscreen.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
 namespace {
 
 bool slot_in_store(int32_t slot) {
   return slot >= 0 && slot < kSpriteSlots;
 }
 
-// The smallest power of two that is at least v and at least 2 (v <= 2^30).
-int32_t power_of_two_for(int32_t v) {
-  int32_t p = 2;
+// The smallest power of two that is at least v and at least 2: sizes of 0 or less give 2.
+int64_t power_of_two_for(int32_t v) {
+  int64_t p = 2;
   while (p < v) p <<= 1;
   return p;
 }
@@ -56,23 +60,37 @@ void MAKEOFFSCREEN(Number target, Number slot_value, Number width, Number height
   const int32_t slot = to_signed(slot_value);
   const int32_t w = to_signed(width), h = to_signed(height);
   if (r == nullptr || n < 0 || n >= kOffscreenTargets) return;
-  // A slot outside the store, or a size with no power of two in 32 bits, is refused.
-  if (!slot_in_store(slot) || w < 0 || h < 0 || w > (1 << 30) || h > (1 << 30)) return;
-  const int32_t pw = power_of_two_for(w), ph = power_of_two_for(h);
+  // Until its picture is made the target draws nowhere: a DRAWINTO of a target whose preparation
+  // failed must not draw into the slot it had before.
+  OffscreenTarget& t = r->offscreen[n];
+  t.slot = -1;
+  if (!slot_in_store(slot)) return;
+  const int64_t pw = power_of_two_for(w), ph = power_of_two_for(h);
 
   r->reset_slot(slot);
   RgbaImage zeros;
-  if (zeros.resize(pw, ph)) surface_from_image(r->sprite_surfaces[slot], zeros, r->sprite_key);
-  r->sprite_width[slot] = pw;
-  r->sprite_height[slot] = ph;
+  if (!zeros.resize(static_cast<int32_t>(std::min<int64_t>(pw, INT32_MAX)),
+                    static_cast<int32_t>(std::min<int64_t>(ph, INT32_MAX)))) {
+    std::printf(
+        "MAKEOFFSCREEN: target %d of %d x %d pixels needs a picture of %lld x %lld, larger than a "
+        "picture may be (%d pixels a side, %lld in all)\n",
+        n, w, h, static_cast<long long>(pw), static_cast<long long>(ph), kPictureMaxSide,
+        static_cast<long long>(kPictureMaxPixels));
+    return;
+  }
+  surface_from_image(r->sprite_surfaces[slot], zeros, r->sprite_key);
+  // Out of upper memory (reported by the surface's allocation): no picture, no target.
+  if (r->sprite_surfaces[slot].pixels == nullptr) return;
+  r->sprite_width[slot] = static_cast<int32_t>(pw);
+  r->sprite_height[slot] = static_cast<int32_t>(ph);
   r->source_width[slot] = w;
   r->source_height[slot] = h;
   // No framebuffer objects in our GL: the target is always emulated.
-  r->offscreen[n].framebuffer = 0;
-  r->offscreen[n].renderbuffer = 0;
-  r->offscreen[n].fb_width = 0;
-  r->offscreen[n].fb_height = 0;
-  r->offscreen[n].slot = slot;
+  t.framebuffer = 0;
+  t.renderbuffer = 0;
+  t.fb_width = 0;
+  t.fb_height = 0;
+  t.slot = slot;
 }
 
 void DRAWINTO(Number target) {

@@ -252,11 +252,24 @@ struct PngReader {
   }
 };
 
+// libpng's own reports, with the file they are about (the default ones name none).
+void on_png_error(png_structp png, png_const_charp message) {
+  std::fprintf(stderr, "libpng error: %s: %s\n", static_cast<const char*>(png_get_error_ptr(png)),
+               message);
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp png, png_const_charp message) {
+  std::fprintf(stderr, "libpng warning: %s: %s\n", static_cast<const char*>(png_get_error_ptr(png)),
+               message);
+}
+
 // Decodes into the reader's buffers. Any libpng error jumps back here and gives false; the
 // caller then releases the reader. No C++ object with a destructor lives across the jump.
 bool png_decode(PngReader& r, const char* path, long file_size, png_uint_32& width,
                 png_uint_32& height, size_t& row_bytes, int& channels) {
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(path), on_png_error,
+                                 on_png_warning);
   if (r.png == nullptr) return false;
   r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) return false;
@@ -332,8 +345,9 @@ bool png_decode(PngReader& r, const char* path, long file_size, png_uint_32& wid
 
 int read_png(RgbaImage& image, const char* path, int32_t key) {
   PngReader r;
-  // Through fopen_case like every other read, so a name in another letter case still loads.
-  r.file = fopen_case(path, "rb");
+  // Found in any letter case like every other read, so a name in another case still loads; the
+  // BMP reader's open of the same path has printed the search's diagnostics already.
+  r.file = fopen_case_quietly(path, "rb");
   if (r.file == nullptr) return 0;
   png_uint_32 width = 0, height = 0;
   size_t row_bytes = 0;

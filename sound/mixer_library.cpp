@@ -59,3 +59,25 @@ const MixerLibrary* load_mixer_library(std::string& error) {
 const MixerLibrary* mixer_library() {
   return g_loaded ? &g_library : nullptr;
 }
+
+namespace {
+
+// The library's error handler type; it takes the file, line, function, error number and a
+// printf-like message.
+using SoundCardErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void ignore_sound_card_error(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void quiet_sound_card_library() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // SDL loads the library by this same soname, so it finds this instance with the handler set.
+  void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using SetHandler = int (*)(SoundCardErrorHandler);
+  auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+  if (set_handler != nullptr) set_handler(ignore_sound_card_error);
+}

@@ -53,3 +53,8 @@ const MixerLibrary* load_mixer_library(std::string& error);
 // The libraries once loaded, else null. Whatever the mixer made (a chunk, a music piece) was made
 // through them, so freeing it finds them loaded.
 const MixerLibrary* mixer_library();
+
+// Keeps the sound-card library's own error lines (a dozen on a machine without a sound card,
+// before SDL tries its next driver) off standard error: the device reports a failure to open in
+// one line of its own. Loads nothing that is not there; call it before SDL opens the audio.
+void quiet_sound_card_library();

@@ -15,8 +15,10 @@ int slot_index(Number slot) {
   return index < SoundSlotTable::kCommandSlots ? index : SoundSlotTable::kCommandSlots - 1;
 }
 
+// An infinite volume clamps like any other too large or too small one; NaN, which is neither,
+// truncates to 0 by the signed rule.
 int volume_percent(Number volume) {
-  if (!std::isfinite(volume)) return 0;
+  if (std::isnan(volume)) return 0;
   const Number v = volume * 100.0;
   if (v >= 100.0) return 100;
   if (v < 0.0) return 0;
@@ -41,7 +43,7 @@ int handle_channel(Number handle) {
 }
 
 int music_level(Number volume) {
-  if (!std::isfinite(volume)) return 0;
+  if (std::isnan(volume)) return 0;
   const Number level = std::trunc(volume * 128.0);
   if (level > 128.0) return 128;
   if (level < 0.0) return -1;

@@ -44,6 +44,7 @@ bool SoundDevice::open() {
   // rather than holding a sound cut off somewhere. SDL_WAVE_TRUNCATION in the environment
   // still has the last word.
   mixer->SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_DEFAULT);
+  quiet_sound_card_library();
   if (mixer->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tell_unavailable(mixer->SDL_GetError());
     return false;

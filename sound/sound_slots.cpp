@@ -29,9 +29,10 @@ bool sound_container(FILE* file) {
   if (is("RIFF") || is("WAVE") || is("FORM") || is("OggS") || is("fLaC") || is("Crea")) {
     return true;
   }
-  // MP3: an ID3 tag, or the frame sync of an MPEG audio layer III frame.
+  // MP3: an ID3 tag, or the frame sync of a layer III frame of MPEG-1, MPEG-2 (16 to 24 kHz)
+  // or MPEG-2.5 (8 to 12 kHz): 11 set bits, a version other than the reserved 01, layer 01.
   if (got >= 3 && std::memcmp(magic, "ID3", 3) == 0) return true;
-  return magic[0] == 0xff && (magic[1] & 0xfe) == 0xfa;
+  return magic[0] == 0xff && (magic[1] & 0xe6) == 0xe2 && (magic[1] & 0x18) != 0x08;
 }
 
 uint32_t big_endian(const uint8_t* p, int bytes) {
@@ -150,7 +151,8 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   // Without the mixer nothing decodes; the file is not even opened.
   if (path == nullptr || *path == '\0' || !sound_device_ready()) return;
   const MixerLibrary& mixer = *mixer_library();
-  FILE* file = fopen_case(path, "rb");
+  // The lookup that found the path has reported its search already.
+  FILE* file = fopen_case_quietly(path, "rb");
   if (file == nullptr) return;
   if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(mixer, file)) {
     std::fclose(file);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "e2e_support.h"
@@ -104,7 +105,32 @@ TEST_F(DesktopFailures, MissingGameFilesAreNamedBeforeTheStart) {
   EXPECT_EQ(r.status, 0) << "the archive holds every picture: " << r.err;
   EXPECT_TRUE(fs::exists(program_.work() / "title.png"));
 
-  fs::remove(program_.folder() / "gp2x_quorvex.sbx");
+  // A damaged archive is named as damaged, not the picture as missing: one cut short (its
+  // trailer gone), one whose first member's packed bytes are overwritten.
+  const fs::path archive = program_.folder() / "gp2x_quorvex.sbx";
+  const fs::path intact = program_.work() / "intact.sbx";
+  fs::copy_file(archive, intact);
+  fs::resize_file(archive, fs::file_size(archive) - 3);
+  r = headless("wait 30\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorvex: the game's file grafica/n_schermo.png is not in " +
+                       program_.folder().string() + " and its archive is damaged: " +
+                       archive.string() + ": it is not a media archive\n");
+  fs::copy_file(intact, archive, fs::copy_options::overwrite_existing);
+  {
+    std::FILE* f = std::fopen(archive.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8, SEEK_SET);
+    const std::string junk(64, '\xff');
+    std::fwrite(junk.data(), 1, junk.size(), f);
+    std::fclose(f);
+  }
+  r = headless("wait 30\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(" and its archive is damaged: " + archive.string() + ": its "),
+            std::string::npos)
+      << r.err;
+  fs::remove(archive);
   r = headless("wait 30\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "quorvex: the game's file grafica/n_schermo.png is missing from " +

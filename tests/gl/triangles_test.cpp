@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -118,6 +119,42 @@ TEST_F(GlTest, OutlineOnIntegerCornersCoversTheExactRectangle) {
   EXPECT_NE(px(55, 43), 0);
   EXPECT_EQ(px(56, 43), 0);
   EXPECT_EQ(px(55, 44), 0);
+}
+
+// Which side of an edge through pixel centres draws them: a centre on a top edge (horizontal,
+// the triangle below it) or a left edge is drawn, one on a right or bottom edge is not. Two right
+// triangles halve the square of pixels 2..6 along its diagonal; each is drawn in both windings.
+TEST_F(GlTest, CentresOnTopAndLeftEdgesAreDrawnOnRightAndBottomEdgesNot) {
+  const Corner top_left = at(2.5f, 2.5f), top_right = at(6.5f, 2.5f);
+  const Corner bottom_left = at(2.5f, 6.5f), bottom_right = at(6.5f, 6.5f);
+  const struct {
+    const char* name;
+    Corner a, b, c;
+    std::function<bool(int, int)> inside;
+  } cases[] = {
+      // Top edge y = 2.5 and left edge x = 2.5 drawn; the diagonal, its right edge, not.
+      {"upper left half", top_left, top_right, bottom_left,
+       [](int x, int y) { return x >= 2 && y >= 2 && x + y <= 7; }},
+      // The diagonal is its left edge: drawn; x = 6.5 (right) and y = 6.5 (bottom) are not.
+      {"lower right half", top_right, bottom_right, bottom_left,
+       [](int x, int y) { return x <= 5 && y <= 5 && x + y >= 8; }},
+  };
+  for (const auto& c : cases) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reversed ? ", reversed" : ""));
+      clear();
+      if (reversed) {
+        draw(GL_TRIANGLES, {c.c, c.b, c.a});
+      } else {
+        draw(GL_TRIANGLES, {c.a, c.b, c.c});
+      }
+      for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+          EXPECT_EQ(px(x, y) != 0, c.inside(x, y)) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GlTest, TriangleReachingPastTheBufferIsClippedToIt) {

@@ -47,8 +47,12 @@ TEST(ControlMap, FileLinesGoodAndBad) {
       "key = A\n"
       "key G =\n"
       "key Q = VOLUP VOLDOWN\n"
+      "pad lefttrigger = SELECT\n"
+      "pad RightTrigger = none\n"
       "key A\0junk = B\n"s,
       "controls.txt", map, problems);
+  EXPECT_EQ(map.left_trigger, hw::kButtonSelect);
+  EXPECT_EQ(map.right_trigger, 0u);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_F}), hw::kButtonA);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_LSHIFT}), 0u);
   EXPECT_EQ(host::key_buttons(map, {SDL_SCANCODE_KP_8}), hw::kButtonUp);
@@ -62,7 +66,7 @@ TEST(ControlMap, FileLinesGoodAndBad) {
                                            "controls.txt:9: expected 'key NAME",
                                            "controls.txt:10: key needs a name",
                                            "controls.txt:11: no control after '='",
-                                           "controls.txt:13: key name holds a NUL byte"};
+                                           "controls.txt:15: key name holds a NUL byte"};
   ASSERT_EQ(problems.size(), wanted.size());
   for (size_t i = 0; i < wanted.size(); ++i) {
     EXPECT_EQ(problems[i].rfind(wanted[i], 0), 0u) << problems[i];
@@ -172,6 +176,16 @@ TEST_F(VirtualController, ButtonsStickAndHotPlug) {
   map.pad_buttons[SDL_CONTROLLER_BUTTON_A] = hw::kButtonB;
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
   EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == hw::kButtonB; }));
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+
+  // The triggers: L and R by default, or what the map gives them.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == hw::kButtonL; }));
+  map.left_trigger = hw::kButtonSelect;
+  EXPECT_EQ(pads.buttons(map), hw::kButtonSelect);
+  // A virtual trigger's whole range is the joystick axis's: its low end is released.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  EXPECT_TRUE(pump_until(pads, [&] { return pads.buttons(map) == 0; })) << pads.buttons(map);
 
   ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   EXPECT_TRUE(pump_until(pads, [&] { return pads.count() == 0; }));

@@ -70,24 +70,77 @@ TEST_F(OffscreenTest, MakeOffscreenGivesAPowerOfTwoTransparentSlotWithBothSizes)
 
 TEST_F(OffscreenTest, MakeOffscreenRefusesTargetsSlotsAndSizesItCannotServe) {
   make_sprite(41, 2, 2, {1, 2, 3, 4});
-  r->offscreen[4].slot = -1;
+  // Target numbers outside 0..31 change nothing; a slot outside the store leaves the target
+  // without one (a later DRAWINTO draws on the screen), and the old slot keeps its picture.
   struct Case {
     Number n, slot, w, h;
   };
-  const Case refused[] = {{-1, 41, 8, 8}, {32, 41, 8, 8}, {4, -1, 8, 8},          {4, 65536, 8, 8},
-                          {4, 41, -5, 8}, {4, 41, 8, -1}, {4, 41, 1073741825, 8}, {4, 41, 8, 3e9}};
+  const Case refused[] = {{-1, 41, 8, 8}, {32, 41, 8, 8}, {4, -1, 8, 8}, {4, 65536, 8, 8}};
   for (const Case& c : refused) {
+    r->offscreen[4].slot = 41;
     MAKEOFFSCREEN(c.n, c.slot, c.w, c.h);
     EXPECT_EQ(r->sprite_surfaces[41].width, 2);
     EXPECT_EQ(r->sprite_surfaces[41].pixels[3], 4);
+    EXPECT_EQ(r->offscreen[4].slot, c.n == 4 ? -1 : 41) << c.n << " " << c.slot;
+  }
+  // A size whose picture would pass the picture limits: the slot is emptied, the target left
+  // without a slot, and one line says why.
+  const Case too_large[] = {{4, 41, 4097, 8},
+                            {4, 41, 8, 5000},
+                            {4, 41, 4096, 3841},  // 4096 x 4096: more pixels than a picture has
+                            {4, 41, 1073741825, 8},
+                            {4, 41, 8, 3e9}};
+  for (const Case& c : too_large) {
+    make_sprite(41, 2, 2, {1, 2, 3, 4});
+    r->offscreen[4].slot = 41;
+    testing::internal::CaptureStdout();
+    MAKEOFFSCREEN(c.n, c.slot, c.w, c.h);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.rfind("MAKEOFFSCREEN: target 4 of ", 0), 0u) << said;
+    EXPECT_NE(said.find("larger than a picture may be (4096 pixels a side"), std::string::npos)
+        << said;
+    EXPECT_EQ(r->sprite_surfaces[41].pixels, nullptr) << c.w << " x " << c.h;
     EXPECT_EQ(r->offscreen[4].slot, -1);
   }
-  // 2^30 is served as far as sizes go; a picture that large does not fit in memory.
   testing::internal::CaptureStdout();
-  MAKEOFFSCREEN(4, 41, 1073741824, 8);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(r->sprite_width[41], 1073741824);
-  EXPECT_EQ(r->sprite_surfaces[41].pixels, nullptr);
+  MAKEOFFSCREEN(4, 41, 4097, 8);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "MAKEOFFSCREEN: target 4 of 4097 x 8 pixels needs a picture of 8192 x 8, larger than "
+            "a picture may be (4096 pixels a side, 15728640 in all)\n");
+  // DRAWINTO of it then draws on the screen, not into slot 41.
+  pattern_screen();
+  DRAWINTO(4);
+  EXPECT_EQ(r->current_offscreen, -1);
+  EXPECT_EQ(gp2x_video().clip_width, 320);
+}
+
+// Sizes of 0 or less make the smallest picture, 2 pixels a side, and the target takes the new
+// slot: it never goes on drawing into the slot it had before. With no size of its own, drawing
+// into it is not confined to a corner: it goes onto the whole screen and stays there, and ending
+// it leaves its slot with no picture.
+TEST_F(OffscreenTest, NegativeSizesMakeATwoPixelPictureInTheNewSlot) {
+  MAKEOFFSCREEN(5, 42, 16, 16);
+  MAKEOFFSCREEN(5, 43, -5, 10);
+  EXPECT_EQ(r->offscreen[5].slot, 43);
+  EXPECT_EQ(r->sprite_surfaces[43].width, 2);
+  EXPECT_EQ(r->sprite_surfaces[43].height, 16);
+  EXPECT_EQ(r->sprite_width[43], 2);
+  EXPECT_EQ(r->source_width[43], -5);
+  EXPECT_EQ(r->source_height[43], 10);
+  MAKEOFFSCREEN(5, 43, -1, -1);
+  EXPECT_EQ(r->sprite_surfaces[43].width, 2);
+  EXPECT_EQ(r->sprite_surfaces[43].height, 2);
+
+  pattern_screen();
+  DRAWINTO(5);
+  EXPECT_EQ(gp2x_video().clip_width, 320);
+  FILLBOX(200, 100, 10, 10, 255);
+  DRAWINTO(-1);
+  EXPECT_EQ(pixel(205, 105), kRed);
+  // Slot 42, the target's slot before, holds the transparent picture it was given.
+  const BlitSurface& old = r->sprite_surfaces[42];
+  ASSERT_NE(old.pixels, nullptr);
+  for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(old.pixels[i], kKey565) << i;
 }
 
 TEST_F(OffscreenTest, DrawingIntoATargetAndEndingIt) {

@@ -200,8 +200,14 @@ TEST_F(PictureTest, NotABmpAndMissingFileGiveZero) {
   EXPECT_EQ(read_bmp(image, dir.file("short.bmp").c_str(), kNoKey), 0);
   EXPECT_EQ(read_bmp(image, dir.file("none.bmp").c_str(), kNoKey), 0);
   EXPECT_EQ(read_png(image, dir.file("none.png").c_str(), kNoKey), 0);
-  // A BMP is not a PNG and the other way round.
+  // A BMP is not a PNG and the other way round; libpng's line says which file it is about.
   EXPECT_EQ(read_png(image, dir.file("x.bmp").c_str(), kNoKey), 0);
+  const std::string notes = dir.file("notes.png");
+  ASSERT_TRUE(write_bytes(notes, std::vector<uint8_t>(32, 'n')));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_png(image, notes.c_str(), kNoKey), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "libpng error: " + notes + ": Not a PNG file\n");
 }
 
 TEST_F(PictureTest, ImageBufferIsReusedByCapacity) {
@@ -426,6 +432,20 @@ TEST_F(PictureTest, ReadPictureTriesBmpThenPng) {
   EXPECT_EQ(read_picture(image, bmp.c_str(), kNoKey), 1);
   EXPECT_EQ(read_picture(image, png.c_str(), kNoKey), 1);
   EXPECT_EQ(px(image, 0, 0), opaque(1, 2, 3));
+}
+
+// A name in another letter case loads, and the search's lines are those of the BMP reader's open
+// alone: the PNG reader opens the same path without repeating them.
+TEST_F(PictureTest, PictureInAnotherLetterCaseReportsItsSearchOnce) {
+  PngFixture p = rgb_png({{1, 2, 3}}, 1);
+  put_png(p, "shown.png");
+  const std::string asked = dir.file("SHOWN.PNG");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_picture(image, asked.c_str(), kNoKey), 1);
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string found = "can open(\"" + dir.file("shown.png") + "\", \"rb\");\n";
+  EXPECT_NE(said.find(found), std::string::npos) << said;
+  EXPECT_EQ(said.find(found), said.rfind(found)) << said;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -96,7 +96,8 @@ void expect_nothing_of_ours_after_the_last_exit(const std::vector<std::string>& 
 struct RunResult {
   int status = -1;  // exit status, or -1 when killed by a signal
   std::vector<std::string> lines;
-  std::string errors;  // all of standard error
+  bool last_line_ended = false;  // the output ends with a line feed
+  std::string errors;            // all of standard error
 };
 
 // A copy of the program folder in a fresh temporary folder, run from a second one.
@@ -137,6 +138,7 @@ class ProgramProcess : public ::testing::Test {
     RunResult result;
     result.status = run.status;
     result.lines = lines_of(run.out);
+    result.last_line_ended = !run.out.empty() && run.out.back() == '\n';
     result.errors = run.err;
     return result;
   }
@@ -171,8 +173,9 @@ TEST_F(ProgramProcess, StartAndEndWithoutAMenuProgram) {
 
 // The whole standard output of a plain run, line for line: the video output's mapping lines,
 // the renderer's "Extensions", the input device's report, the folder lines, whatever the font
-// lookup prints, "Init OK", and both END runs down to the video clean-up's "Cleaning up..."
-// (written without a line feed, so it stands as the last line). Addresses are replaced by %p.
+// lookup prints, "Init OK", and both END runs down to the video clean-up's "Cleaning up...",
+// whose line is ended like every other (a shell's prompt starts on a line of its own).
+// Addresses are replaced by %p.
 TEST_F(ProgramProcess, WholeOutputOfAPlainRun) {
   const std::string exe_line = "exepath via /proc/ = " + (folder_ / "quorvex").string();
   const std::string here = chdir_line(folder(), 1);
@@ -217,6 +220,7 @@ TEST_F(ProgramProcess, WholeOutputOfAPlainRun) {
     std::vector<std::string> got;
     for (const std::string& line : r.lines) got.push_back(std::regex_replace(line, address, "%p"));
     EXPECT_EQ(got, wanted);
+    EXPECT_TRUE(r.last_line_ended);
   }
 }
 

@@ -115,7 +115,8 @@ TEST_F(SoundCommands, PlayVolumeBecomesTheSoundsOwnVolume) {
                {-1, 0},
                {0.01, 1},
                {std::numeric_limits<double>::quiet_NaN(), 0},
-               {std::numeric_limits<double>::infinity(), 0}};
+               {std::numeric_limits<double>::infinity(), 128},
+               {-std::numeric_limits<double>::infinity(), 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(SOUNDPLAY(4, 0, c.volume), 1024) << c.volume;
     EXPECT_EQ(chunk_volume(4), c.chunk) << c.volume;
@@ -127,7 +128,13 @@ TEST_F(SoundCommands, LoadingReplacesTheOldSoundAndAMissingFileEmptiesTheSlot) {
   SOUNDLOAD("short.wav", 5, 0);
   const Mix_Chunk* first = slot(5).chunk;
   ASSERT_NE(first, nullptr);
-  SOUNDLOAD("SHORT.WAV", 5, 0);  // found in another letter case
+  // Found in another letter case; the lookup's messages are printed once, not again when the
+  // file it found is opened.
+  ::testing::internal::CaptureStdout();
+  SOUNDLOAD("SHORT.WAV", 5, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "fopen(\"SHORT.WAV\", \"rb\") failed. Mode is rb\n"
+            "can open(\"short.wav\", \"rb\");\n");
   EXPECT_FALSE(slot(5).empty());
   SOUNDLOAD("missing.wav", 5, 0);
   EXPECT_TRUE(slot(5).empty());
@@ -135,6 +142,37 @@ TEST_F(SoundCommands, LoadingReplacesTheOldSoundAndAMissingFileEmptiesTheSlot) {
   EXPECT_EQ(SOUNDBUSY(0), 0);
   SOUNDLOAD("", 5, 0);
   EXPECT_TRUE(slot(5).empty());
+}
+
+// MP3 files without an ID3 tag start with a frame: MPEG-1 at 32 to 48 kHz, MPEG-2 at 16 to
+// 24 kHz (the common low rates) and MPEG-2.5 at 8 to 12 kHz all load. Forty silent mono frames
+// of 32 kbit/s, as an encoder writes them.
+TEST_F(SoundCommands, Mp3FramesOfEveryMpegVersionLoadWithoutATag) {
+  const struct {
+    const char* what;
+    uint8_t second, third;  // header bytes 2 and 3 (after the 0xff)
+    size_t frame_bytes;     // 144 (MPEG-1) or 72 (MPEG-2, 2.5) x bit rate / sample rate
+  } cases[] = {
+      {"MPEG-1, 32 kHz", 0xfb, 0x18, 144},     // bit rate index 1 (32 kbit/s), rate index 2
+      {"MPEG-2, 16 kHz", 0xf3, 0x48, 144},     // bit rate index 4 (32 kbit/s), rate index 2
+      {"MPEG-2, 22.05 kHz", 0xf3, 0x40, 104},  // 32 kbit/s, rate index 0: 104 bytes + padding
+      {"MPEG-2.5, 8 kHz", 0xe3, 0x48, 288},    // 32 kbit/s at 8 kHz
+  };
+  for (const auto& c : cases) {
+    Bytes mp3;
+    for (int frame = 0; frame < 40; ++frame) {
+      const size_t start = mp3.size();
+      mp3.insert(mp3.end(), {0xff, c.second, c.third, 0xc0});  // mono, no CRC
+      mp3.resize(start + c.frame_bytes, 0);  // side information and data all zero: silence
+    }
+    write_file("tune.mp3", mp3);
+    SOUNDLOAD("tune.mp3", 8, 0);
+    EXPECT_FALSE(slot(8).empty()) << c.what;
+  }
+  // Reserved version bits (01) or a layer other than III are not MP3.
+  write_file("odd.mp3", Bytes{0xff, 0xeb, 0x48, 0xc0, 0, 0, 0, 0});
+  SOUNDLOAD("odd.mp3", 8, 0);
+  EXPECT_TRUE(slot(8).empty());
 }
 
 // The member is unpacked into the SD folder; the path found never lands in the caller's text.
@@ -400,8 +438,15 @@ TEST_F(SoundCommands, MusicLevelAndPlaymusicVolumes) {
   const struct {
     double volume;
     int after;
-  } cases[] = {{0.5, 64},   {3, 128},   {-1, 128},
-               {-0.005, 0}, {0.25, 32}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+  } cases[] = {{0.5, 64},
+               {3, 128},
+               {-1, 128},
+               {-0.005, 0},
+               {0.25, 32},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {std::numeric_limits<double>::infinity(), 128},
+               {0.25, 32},
+               {-std::numeric_limits<double>::infinity(), 32}};  // left as it was
   for (const auto& c : cases) {
     MUSICLEVEL(c.volume);
     EXPECT_EQ(Mix_VolumeMusic(-1), c.after) << c.volume;

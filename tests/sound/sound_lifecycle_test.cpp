@@ -43,6 +43,21 @@ class SoundLifecycle : public ::testing::Test {
   test_support::TempFolder folder_{"quorvex_sound_test"};
 };
 
+// A sound card that is not there: the sound-card library's own error lines stay off standard
+// error (the program says "no sound" once in its own words). Where that library or its driver
+// is not installed at all, SDL fails without a word and this holds trivially.
+TEST_F(SoundLifecycle, AMissingSoundCardPrintsNothingOfItsOwn) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("ALSA_CARD", "quorvex_no_such_card");
+  ::testing::internal::CaptureStderr();
+  sound_start();
+  const bool opened = sound_objects().device->is_open();
+  sound_shutdown();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (opened) GTEST_SKIP() << "a sound card answered to ALSA_CARD=quorvex_no_such_card";
+  EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+}
+
 TEST_F(SoundLifecycle, EngineStartOpensTheMixerWithItsSettings) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   sound_start();

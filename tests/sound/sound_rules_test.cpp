@@ -39,9 +39,9 @@ TEST(SoundRules, PlayVolumes) {
       {0.999, 99, 126},
       {1e300, 100, 128},
       {-1e300, 0, 0},
-      // Not a number: silent, never an undefined conversion.
+      // Infinities clamp like any other value out of range; not a number truncates to 0.
       {kNaN, 0, 0},
-      {kInf, 0, 0},
+      {kInf, 100, 128},
       {-kInf, 0, 0},
   };
   for (const Case& c : cases) {
@@ -72,9 +72,9 @@ TEST(SoundRules, MusicLevels) {
     double volume;
     int level;  // -1: unchanged
   } cases[] = {
-      {0.5, 64},        {1, 128},     {3, 128},     {0.25, 32}, {0, 0},    {-0.005, 0},
+      {0.5, 64},        {1, 128},     {3, 128},     {0.25, 32}, {0, 0},      {-0.005, 0},
       {1.0078125, 128},  // 129: more than 128
-      {-1, -1},         {1e300, 128}, {-1e300, -1}, {kNaN, 0},  {kInf, 0}, {-kInf, 0},
+      {-1, -1},         {1e300, 128}, {-1e300, -1}, {kNaN, 0},  {kInf, 128}, {-kInf, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(sound_rules::music_level(c.volume), c.level) << c.volume;
 }

@@ -266,6 +266,23 @@ TEST_F(MeshTool, RefusalsSayWhyAndLeaveNoFileBehind) {
   EXPECT_EQ(run({"mesh", "info", "a.ddd", "--binary"}).status, 2);
 }
 
+// The preview's standard output is its own one line (not the engine's memory set-up), and a
+// picture it cannot write is reported with the picture's name.
+TEST_F(MeshTool, PreviewReportsInItsOwnWords) {
+  write_text(dir_ / "tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  ASSERT_EQ(run({"mesh", "convert", "tri.obj", "tri.ddd"}).status, 0);
+  ToolRun r = run({"mesh", "preview", "tri.ddd", "tri.png", "--size", "32x24"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote tri.png: frame 0, 32x24\n");
+  EXPECT_EQ(r.err, "");
+
+  r = run({"mesh", "preview", "tri.ddd", "no/such/folder/tri.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "quorvex-tool: cannot write no/such/folder/tri.png: No such file or directory\n");
+}
+
 // The bunny seen from the front: every pixel well inside its outline (worked out here from the
 // OBJ by the camera rule the help gives) shows the mesh, every pixel well outside shows the
 // background, and the mesh is lit (not one flat colour).

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ void print_help(const Subcommand& command);
 
 // The text of errno, for messages.
 std::string error_text();
+
+// Runs `work` with standard output and standard error sent nowhere, for engine calls whose
+// messages the tool replaces with its own.
+void run_quietly(const std::function<void()>& work);
 
 // A new family (say picture.cpp) defines its `const Subcommand picture_command = {...}`, declares
 // it below, and adds `&tool::picture_command` to the table in main.cpp.

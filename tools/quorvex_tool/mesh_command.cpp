@@ -7,11 +7,11 @@
 
 #include "commands.h"
 #include "files/files.h"
-#include "host/png_writer.h"
 #include "mesh/mesh.h"
 #include "mesh_preview.h"
 #include "mesh_writer.h"
 #include "obj_model.h"
+#include "render/png_writer.h"
 
 namespace tool {
 namespace {
@@ -136,9 +136,13 @@ int run_preview(const std::vector<std::string>& words, size_t frame, int width, 
     return refuse(why == "cannot open the file" ? "cannot open " + words[0] : why);
   }
   std::vector<uint16_t> pixels;
-  if (!draw_mesh_preview(mesh, frame, width, height, pixels, why)) return refuse(why);
-  if (!host::write_png_rgb565(words[1], pixels.data(), width, height, width, why)) {
-    return fail(why);
+  // The software GL's memory set-up announces itself on standard output, where the preview
+  // reports only what it wrote.
+  bool drawn = false;
+  run_quietly([&] { drawn = draw_mesh_preview(mesh, frame, width, height, pixels, why); });
+  if (!drawn) return refuse(why);
+  if (!write_png_rgb565(words[1], pixels.data(), width, height, width, why)) {
+    return fail("cannot write " + words[1] + ": " + why);
   }
   std::printf("wrote %s: frame %zu, %dx%d\n", words[1].c_str(), frame, width, height);
   return kExitOk;

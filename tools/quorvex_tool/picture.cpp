@@ -17,7 +17,7 @@
 
 #include "commands.h"
 #include "files/files.h"
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 #include "render/render.h"
 
 namespace tool {
@@ -156,26 +156,8 @@ std::string refusal_reason(const std::string& path) {
 
 // The engine's loader, with its messages on either stream kept away from the terminal.
 int read_quietly(RgbaImage& image, const std::string& file, int32_t key) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) {
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
-  }
-  const int ok = read_picture(image, file.c_str(), key);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (saved_out >= 0) {
-    dup2(saved_out, STDOUT_FILENO);
-    close(saved_out);
-  }
-  if (saved_err >= 0) {
-    dup2(saved_err, STDERR_FILENO);
-    close(saved_err);
-  }
+  int ok = 0;
+  run_quietly([&] { ok = read_picture(image, file.c_str(), key); });
   return ok;
 }
 
@@ -260,8 +242,7 @@ int run_picture(const std::vector<std::string>& args) {
   if (!out.empty()) {
     std::string error;
     if (ends_with(out, ".png")) {
-      if (!host::write_png_rgb565(out, pixels.data(), image.width, image.height, image.width,
-                                  error)) {
+      if (!write_png_rgb565(out, pixels.data(), image.width, image.height, image.width, error)) {
         return fail("cannot write " + out + ": " + error);
       }
     } else if (write_bmp_pixels(pixels.data(), image.width, image.height, out.c_str()) == 0) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "render/png_writer.h"
 #include "render/render.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(PngWriter, FrameRoundTripsToTheSameRgb565) {
   const fs::path dir = temp_dir();
   const std::string path = (dir / "frame.png").string();
   std::string error;
-  ASSERT_TRUE(host::write_png_rgb565(path, frame.data(), 320, 240, 320, error)) << error;
+  ASSERT_TRUE(write_png_rgb565(path, frame.data(), 320, 240, 320, error)) << error;
   EXPECT_FALSE(fs::exists(path + ".part"));
 
   RgbaImage image;
@@ -54,8 +54,8 @@ TEST(PngWriter, StrideSkipsPaddingAndTheSameFrameGivesTheSameBytes) {
   const fs::path dir = temp_dir();
   std::string error;
   const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
-  ASSERT_TRUE(host::write_png_rgb565(a, padded.data(), 3, 3, 4, error)) << error;
-  ASSERT_TRUE(host::write_png_rgb565(b, padded.data(), 3, 3, 4, error)) << error;
+  ASSERT_TRUE(write_png_rgb565(a, padded.data(), 3, 3, 4, error)) << error;
+  ASSERT_TRUE(write_png_rgb565(b, padded.data(), 3, 3, 4, error)) << error;
   RgbaImage image;
   ASSERT_EQ(read_png(image, a.c_str(), -1), 1);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(image.bytes[i * 4 + 2], 0) << i;  // no blue leaks in
@@ -66,9 +66,9 @@ TEST(PngWriter, StrideSkipsPaddingAndTheSameFrameGivesTheSameBytes) {
 TEST(PngWriter, UnwritableFolderReportsAndLeavesNothing) {
   std::vector<uint16_t> frame(16, 0);
   std::string error;
-  EXPECT_FALSE(host::write_png_rgb565("/nonexistent/dir/x.png", frame.data(), 4, 4, 4, error));
+  EXPECT_FALSE(write_png_rgb565("/nonexistent/dir/x.png", frame.data(), 4, 4, 4, error));
   EXPECT_NE(error, "");
-  EXPECT_FALSE(host::write_png_rgb565("/tmp/x.png", nullptr, 4, 4, 4, error));
+  EXPECT_FALSE(write_png_rgb565("/tmp/x.png", nullptr, 4, 4, 4, error));
 }
 
 }  // namespace
