@@ -186,15 +186,21 @@ bool set(Document& document, const std::string& section, const std::string& key,
       Line& line = document.lines[i];
       if (line.kind == LineKind::entry && same_name(line.name, key_name)) {
         // Only the value changes: the key as the file spells it and the layout around '=' stay.
-        size_t cut = line.text.find('=') + 1;
+        const size_t equals = line.text.find('=');
+        size_t cut = equals + 1;
         while (cut < line.text.size() && is_blank(line.text[cut])) ++cut;
-        line.text.resize(cut);
+        std::string text = line.text.substr(0, cut);
         if (value_text.empty()) {
-          while (!line.text.empty() && is_blank(line.text.back())) line.text.pop_back();
-        } else if (!is_blank(line.text.back()) && is_blank(line.text[line.text.find('=') - 1])) {
-          line.text += ' ';
+          while (!text.empty() && is_blank(text.back())) text.pop_back();
+        } else if (!is_blank(text.back()) && is_blank(text[equals - 1])) {
+          text += ' ';
         }
-        line.text += value_text;
+        text += value_text;
+        if (text.size() > kMaxLineLength) {
+          why = "a line would be longer than " + std::to_string(kMaxLineLength) + " bytes";
+          return false;
+        }
+        line.text = std::move(text);
         line.value = value_text;
         return true;
       }
