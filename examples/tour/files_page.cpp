@@ -76,7 +76,7 @@ void files_frame(const Controls& c) {
   draw_button(8, 40, 96, 20, "A: colour", c.held[kKeyA]);
   const Number colour = rgb(int(p.r), int(p.g), int(p.b));
   FILLBOX(112, 40, 20, 20, colour);
-  PRINTTEXT(RtString(kSettings) + ": visit " + RtString(p.visits) + ", " + p.colour_name, 140, 46);
+  PRINTTEXT("visit " + RtString(p.visits) + ", " + p.colour_name, 140, 46);
 
   PRINTTEXT(RtString("FOLDERLIST ") + kMediaFolder + ": " + RtString(p.count), 8, 70);
   for (int i = 0; i < int(p.count) && i < 12; ++i)
