@@ -7,6 +7,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -16,7 +19,7 @@
 
 namespace {
 
-std::string data_folder() {
+std::string save_folder_prefix() {
   std::string folder = hw::board().save_folder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -52,12 +55,12 @@ std::string find_any_case(const std::string& folder, const std::string& sought) 
 }  // namespace
 
 std::string data_path_for_writing(const std::string& name) {
-  const std::string folder = data_folder();
+  const std::string folder = save_folder_prefix();
   return redirected(name, folder) ? folder + name : name;
 }
 
 std::string data_path_for_reading(const std::string& name) {
-  const std::string folder = data_folder();
+  const std::string folder = save_folder_prefix();
   if (!redirected(name, folder)) return name;
   const std::string path = folder + name;
   if (is_file(path)) return path;
@@ -65,4 +68,17 @@ std::string data_path_for_reading(const std::string& name) {
   const size_t slash = path.rfind('/');
   const std::string found = find_any_case(path.substr(0, slash + 1), path.substr(slash + 1));
   return found.empty() ? name : found;
+}
+
+std::string data_folder() {
+  const std::string folder = save_folder_prefix();
+  return folder.empty() ? program_folder_path() : folder;
+}
+
+std::string program_folder_path() {
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return "./";
+  std::string folder = here;
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }

@@ -72,20 +72,6 @@ int create_fresh(const std::string& temp) {
   return fd;
 }
 
-bool write_all(int fd, const uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -110,7 +96,25 @@ bool commit_file(const char* temp_path, const char* final_path) {
   return rename_and_flush_folder(temp_path, final_path);
 }
 
-bool replace_file(const std::string& path, const void* bytes, size_t size, std::string& error) {
+bool write_all(int fd, const void* bytes, size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    file_step(FileStep::write, fd, nullptr);
+    const ssize_t n = write(fd, next, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    next += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool replace_file(const std::string& path, bool (*fill)(int fd, void* context), void* context,
+                  std::string& error) {
   struct stat info;
   if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     error = path + " is not a regular file";
@@ -122,8 +126,7 @@ bool replace_file(const std::string& path, const void* bytes, size_t size, std::
     error = "cannot create " + temp + ": " + std::strerror(errno);
     return false;
   }
-  file_step(FileStep::write, fd, temp.c_str());
-  bool written = write_all(fd, static_cast<const uint8_t*>(bytes), size);
+  bool written = fill(fd, context);
   if (written) {
     // The data reaches the card before the name does (see the top of the file).
     file_step(FileStep::flush, -1, temp.c_str());
@@ -144,4 +147,18 @@ bool replace_file(const std::string& path, const void* bytes, size_t size, std::
     return false;
   }
   return true;
+}
+
+bool replace_file(const std::string& path, const void* bytes, size_t size, std::string& error) {
+  struct Bytes {
+    const void* data;
+    size_t size;
+  } whole{bytes, size};
+  return replace_file(
+      path,
+      [](int fd, void* context) {
+        const Bytes* b = static_cast<const Bytes*>(context);
+        return write_all(fd, b->data, b->size);
+      },
+      &whole, error);
 }

@@ -90,6 +90,13 @@ bool flush_file(const char* path);
 // False, with `error` naming the file and the reason, when any step fails; no temporary file
 // is left behind and the old file is kept.
 bool replace_file(const std::string& path, const void* bytes, size_t size, std::string& error);
+// The same, with the temporary file written by `fill` (given its descriptor; false when a write
+// failed), for contents too large to hold in memory at once (a copy).
+bool replace_file(const std::string& path, bool (*fill)(int fd, void* context), void* context,
+                  std::string& error);
+// Writes all `count` bytes to `fd`, reporting each write step first. False when the device
+// refuses some (a full card: errno ENOSPC).
+bool write_all(int fd, const void* bytes, size_t count);
 
 // The steps that decide what survives a power cut, reported before each is taken: a write on a
 // channel (its descriptor), a flush of a file or folder, a rename (the name replaced). Tests
@@ -99,6 +106,68 @@ using FileStepHook = void (*)(FileStep step, int fd, const char* path);
 void set_file_step_hook(FileStepHook hook);
 // Reports a step to the hook, if one is installed.
 void file_step(FileStep step, int fd, const char* path);
+
+// ---------------------------------------------------------------------------------------------
+// The program's folders, for the further file commands: where a relative name is read from and
+// written to, and which names may be written at all.
+// ---------------------------------------------------------------------------------------------
+
+// The data folder with a trailing '/': the board's save folder, else the program folder.
+std::string data_folder();
+// The program folder with a trailing '/': the working directory, which the engine start makes it.
+std::string program_folder_path();
+// True when `name` stays inside the folder it is taken in: not empty, not absolute, no ".."
+// part, no 0 byte. Names from outside are data, never a way out of the program's folders.
+bool name_stays_inside(const std::string& name);
+// Prints `COMMAND("NAME") refused: WHY`, the one line a refused command leaves, and gives 0.
+Number refused(const char* command, const std::string& name, const std::string& why);
+// The entry on disk that `path` names: `path` when it exists as written, else the entry of its
+// folder whose name matches the last component in any letter case, else `path` unchanged.
+std::string existing_case(const std::string& path);
+
+// ---------------------------------------------------------------------------------------------
+// Settings files: "NAME = VALUE" lines under "[section]" headers, '#' comment lines.
+// ---------------------------------------------------------------------------------------------
+
+namespace settings_file {
+
+// Longer files and lines are damage: nothing a program keeps as settings is that long.
+constexpr size_t kMaxFileSize = 1u << 20;
+constexpr size_t kMaxLineLength = 4096;
+
+enum class LineKind { blank, comment, section, entry };
+
+// One sound line of a file: its bytes as they were (kept when the file is written back), its
+// line end, and what it says.
+struct Line {
+  std::string text;
+  std::string end;  // "\n", "\r\n", or "" for a last line without one
+  LineKind kind = LineKind::blank;
+  std::string name;   // the section's or the key's name, trimmed
+  std::string value;  // the entry's value, trimmed
+};
+
+// A file as read: the sound lines, then from the first damaged line on the bytes as they were.
+struct Document {
+  std::vector<Line> lines;
+  std::string damaged;
+};
+
+// Never fails: damage ends the sound part. Names of sections and keys match in any letter case.
+Document parse(const std::string& bytes);
+// The value of `key` in `section` ("" for the lines before the first header); the first wins.
+bool find(const Document& document, const std::string& section, const std::string& key,
+          std::string& value);
+// Sets the key's first line, or adds one at the end of the section, or the section at the end of
+// the sound part. False (and nothing changed) when a name or value could not be read back as
+// written: a line break or other control byte, a ']' in a section, a key that is empty, holds
+// '=' or starts with '[' or '#'. Spaces around the names and the value are not kept.
+bool set(Document& document, const std::string& section, const std::string& key,
+         const std::string& value, std::string& why);
+// The file's bytes: the lines as they were (changed and added ones aside), then the damage.
+std::string render(const Document& document);
+
+}  // namespace settings_file
 
 // ---------------------------------------------------------------------------------------------
 // File channels 0..7 (their commands are in files/commands.h).

@@ -59,6 +59,12 @@ class Board {
   // The folder the saved game lives in; empty for the working directory (the program folder),
   // which is where the console keeps it.
   virtual std::string save_folder() { return std::string(); }
+
+  // --- what the program runs on (PLATFORMINFO) ---
+  // "gp2x" on the console, "emulated" for a stand-in.
+  virtual const char* board_name() const { return "emulated"; }
+  // True on the F200, which has the touch screen; the F100 has none.
+  virtual bool has_touch_screen() const { return true; }
 };
 
 // The board every engine routine uses. Installed once, before the engine starts.

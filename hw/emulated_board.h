@@ -111,6 +111,8 @@ class EmulatedBoard final : public Board {
   void sleep_us(int64_t microseconds) override;
   std::string sd_folder() override;
   std::string save_folder() override { return options_.save_folder; }
+  const char* board_name() const override { return "emulated"; }
+  bool has_touch_screen() const override { return options_.model == Model::F200; }
 
   // --- front-end side ---
   // Not owned; may be null (then input is all released and present() goes nowhere).

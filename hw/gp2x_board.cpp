@@ -140,6 +140,11 @@ void Gp2xBoard::sleep_us(int64_t microseconds) {
   }
 }
 
+// The F100 has no touch controller, so its device file is absent.
+bool Gp2xBoard::has_touch_screen() const {
+  return access("/dev/touchscreen/wm97xx", F_OK) == 0;
+}
+
 std::string Gp2xBoard::sd_folder() {
   if (sd_folder_.empty()) sd_folder_ = default_sd_folder();
   return sd_folder_;

@@ -31,6 +31,8 @@ class Gp2xBoard final : public Board {
   int64_t time_of_day_us() override;
   void sleep_us(int64_t microseconds) override;
   std::string sd_folder() override;
+  const char* board_name() const override { return "gp2x"; }
+  bool has_touch_screen() const override;
 
  private:
   volatile uint16_t* display_regs();

@@ -81,6 +81,7 @@ void polygons_frame(const Controls& c);
 void mesh_frame(const Controls& c);
 void route_frame(const Controls& c);
 void ray_frame(const Controls& c);
+void files_frame(const Controls& c);
 
 void load_sounds();
 void stop_sounds();

@@ -27,6 +27,7 @@ const Page kPages[] = {
     {"Mesh", "A mesh object turned, lit, depth-tested", mesh_frame},
     {"Route", "FINDROUTE; touch cells (or stick + A)", route_frame},
     {"Ray test", "OBJECTRAYHIT: touch the house (or stick)", ray_frame},
+    {"Files", "A settings file, FOLDERLIST, DATAREAD", files_frame},
 };
 constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 

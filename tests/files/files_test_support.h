@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +79,22 @@ class WorkFolder {
   std::string sd_;
   std::filesystem::path old_cwd_;
 };
+
+// Runs `body` in a child whose files may grow to `limit` bytes only (a card with that much room
+// left) and gives its exit status: the body's result, 100 when it crashed.
+inline int with_file_size_limit(rlim_t limit, int (*body)()) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+    const rlimit room = {limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &room) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
 
 inline void put32(Bytes& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
