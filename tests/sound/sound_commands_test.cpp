@@ -313,7 +313,7 @@ Bytes voc_bytes(const std::vector<Bytes>& blocks) {
   out.push_back(0);
   return out;
 }
-// 8-bit unsigned sound at 22050 Hz (time constant 256 - 1000000 / 22050).
+// 8-bit unsigned sound at 22,222 Hz (time constant 211: 1000000 / (256 - 211)).
 Bytes voc_sound(int samples) {
   Bytes block = {1};
   const uint32_t length = 2 + static_cast<uint32_t>(samples);
@@ -322,7 +322,7 @@ Bytes voc_sound(int samples) {
   for (int i = 0; i < samples; ++i) block.push_back(i / 25 % 2 == 0 ? 0xc0 : 0x40);
   return block;
 }
-// `samples` of silence at 22050 Hz in 7 bytes.
+// `samples` of silence at the same rate in 7 bytes.
 Bytes voc_silence(int samples) {
   const uint32_t period = static_cast<uint32_t>(samples) - 1;
   return {3, 3, 0, 0, uint8_t(period), uint8_t(period >> 8), 211};
@@ -421,8 +421,8 @@ TEST_F(SoundCommands, ValidVocFilesLoadAndPlay) {
   write_file("voice.voc", voc_bytes({voc_sound(2205), voc_silence(4410), voc_sound(2205)}));
   SOUNDLOAD("VOICE.VOC", 3, 0);
   ASSERT_FALSE(slot(3).empty());
-  // 8820 samples at 22050 Hz, as 44100 Hz stereo frames.
-  EXPECT_NEAR(static_cast<double>(slot(3).chunk->alen) / 4, 17640, 100);
+  // 8820 samples at 22,222 Hz (time constant 211), as 44100 Hz stereo frames.
+  EXPECT_NEAR(static_cast<double>(slot(3).chunk->alen) / 4, 8820 * 44100.0 / 22222, 20);
   EXPECT_GE(SOUNDPLAY(3, 0, 1), 0);
   PLAYMUSIC("voice.voc");
   EXPECT_NE(sound_objects().music, nullptr);

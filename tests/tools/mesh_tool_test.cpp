@@ -249,8 +249,7 @@ TEST_F(MeshTool, RefusalsSayWhyAndLeaveNoFileBehind) {
   write_text(dir_ / "bad.obj", std::string("v 0 0 0\nv 1 0 0\nv 0 1\0x 0\nf 1 2 3\n", 34));
   r = run({"mesh", "convert", "bad.obj", "keep.ddd", "--binary"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("line 3: '1"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("is not a number"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 3: '1\\0x' is not a number"), std::string::npos) << r.err;
   std::vector<std::string> leftovers;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     leftovers.push_back(entry.path().filename().string());

@@ -301,7 +301,8 @@ TEST_F(QuorvexTool, ToolsReplaceOnlyRegularFiles) {
   for (const auto& args : commands) {
     const ToolRun r = run(args);
     EXPECT_EQ(r.status, 1) << args[0];
-    EXPECT_NE(r.err.find(args.back() + " is not a regular file"), std::string::npos) << r.err;
+    const std::string& out = args[0] == "pack" ? args[1] : args.back();
+    EXPECT_NE(r.err.find(out + " is not a regular file"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));

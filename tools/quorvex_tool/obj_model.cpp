@@ -26,6 +26,19 @@ bool parse_float(const std::string& word, float& out) {
   return true;
 }
 
+// A word as a message shows it: a NUL byte inside it as \0, not as its end.
+std::string shown(const std::string& word) {
+  std::string out;
+  for (char c : word) {
+    if (c == '\0') {
+      out += "\\0";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // An OBJ index into a list of `size` elements, as a 0-based position.
 bool parse_index(const std::string& word, size_t size, int64_t& out) {
   if (word.empty()) return false;
@@ -70,14 +83,14 @@ bool read_obj(const std::string& path, ObjModel& model, std::string& error) {
       std::array<float, 3> xyz{};
       if (rest.size() < 3) return fault(keyword + " needs three numbers");
       for (int k = 0; k < 3; ++k) {
-        if (!parse_float(rest[k], xyz[k])) return fault("'" + rest[k] + "' is not a number");
+        if (!parse_float(rest[k], xyz[k])) return fault("'" + shown(rest[k]) + "' is not a number");
       }
       (keyword == "v" ? model.positions : model.normals).push_back(xyz);
     } else if (keyword == "vt") {
       std::array<float, 2> uv{};
       if (rest.empty()) return fault("vt needs a number");
       for (size_t k = 0; k < 2 && k < rest.size(); ++k) {
-        if (!parse_float(rest[k], uv[k])) return fault("'" + rest[k] + "' is not a number");
+        if (!parse_float(rest[k], uv[k])) return fault("'" + shown(rest[k]) + "' is not a number");
       }
       model.texture_coordinates.push_back(uv);
     } else if (keyword == "f") {
@@ -88,7 +101,7 @@ bool read_obj(const std::string& path, ObjModel& model, std::string& error) {
         size_t part = 0;
         for (char c : word) {
           if (c == '/') {
-            if (++part > 2) return fault("corner '" + word + "' has too many parts");
+            if (++part > 2) return fault("corner '" + shown(word) + "' has too many parts");
           } else {
             parts[part].push_back(c);
           }
@@ -96,18 +109,19 @@ bool read_obj(const std::string& path, ObjModel& model, std::string& error) {
         ObjCorner corner{0, -1, -1};
         int64_t index = 0;
         if (!parse_index(parts[0], model.positions.size(), index)) {
-          return fault("corner '" + word + "' names no vertex defined before it");
+          return fault("corner '" + shown(word) + "' names no vertex defined before it");
         }
         corner.position = static_cast<uint32_t>(index);
         if (!parts[1].empty()) {
           if (!parse_index(parts[1], model.texture_coordinates.size(), index)) {
-            return fault("corner '" + word + "' names no texture coordinate defined before it");
+            return fault("corner '" + shown(word) +
+                         "' names no texture coordinate defined before it");
           }
           corner.texture = static_cast<int32_t>(index);
         }
         if (!parts[2].empty()) {
           if (!parse_index(parts[2], model.normals.size(), index)) {
-            return fault("corner '" + word + "' names no normal defined before it");
+            return fault("corner '" + shown(word) + "' names no normal defined before it");
           }
           corner.normal = static_cast<int32_t>(index);
         }
