@@ -56,8 +56,9 @@ class Board {
   // --- storage ---
   // The folder that stands for the SD card ("/mnt/sd/" on the console), with a trailing '/'.
   virtual std::string sd_folder() = 0;
-  // The folder the saved game lives in; empty for the working directory (the program folder),
-  // which is where the console keeps it.
+  // The program's data folder, where the files it writes under relative names go (resolved by
+  // files/files.h's data_path_for_writing and data_path_for_reading); empty for the working
+  // directory (the program folder), which is where the console keeps them.
   virtual std::string save_folder() { return std::string(); }
 };
 
