@@ -64,6 +64,9 @@ class Board {
 
 // The board every engine routine uses. Installed once, before the engine starts.
 Board& board();
+// The board installed (or made by board()) so far; null before. For code that only asks about
+// the board and must not make one (a default board opens devices and memory of its own).
+Board* installed_board();
 void install_board(std::unique_ptr<Board> board);
 // The board of this build (Gp2xBoard on the console, EmulatedBoard on the desktop) with defaults.
 std::unique_ptr<Board> make_default_board();
