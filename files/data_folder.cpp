@@ -19,8 +19,11 @@
 
 namespace {
 
+// No board yet (a tool, a test of the files alone): no data folder, and none is made for asking.
 std::string save_folder_prefix() {
-  std::string folder = hw::board().save_folder();
+  hw::Board* board = hw::installed_board();
+  if (board == nullptr) return std::string();
+  std::string folder = board->save_folder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }

@@ -29,6 +29,10 @@ Board& board() {
   return *g_board;
 }
 
+Board* installed_board() {
+  return g_board;
+}
+
 // Replacing a board frees the old one: only do so before the video output maps its buffers.
 void install_board(std::unique_ptr<Board> board) {
   delete g_board;

@@ -56,8 +56,9 @@ class Board {
   // --- storage ---
   // The folder that stands for the SD card ("/mnt/sd/" on the console), with a trailing '/'.
   virtual std::string sd_folder() = 0;
-  // The folder the saved game lives in; empty for the working directory (the program folder),
-  // which is where the console keeps it.
+  // The program's data folder, where the files it writes under relative names go (resolved by
+  // files/files.h's data_path_for_writing and data_path_for_reading); empty for the working
+  // directory (the program folder), which is where the console keeps them.
   virtual std::string save_folder() { return std::string(); }
 
   // --- what the program runs on (PLATFORMINFO) ---
@@ -69,6 +70,9 @@ class Board {
 
 // The board every engine routine uses. Installed once, before the engine starts.
 Board& board();
+// The board installed (or made by board()) so far; null before. For code that only asks about
+// the board and must not make one (a default board opens devices and memory of its own).
+Board* installed_board();
 void install_board(std::unique_ptr<Board> board);
 // The board of this build (Gp2xBoard on the console, EmulatedBoard on the desktop) with defaults.
 std::unique_ptr<Board> make_default_board();
