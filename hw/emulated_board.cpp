@@ -162,7 +162,7 @@ inline void keyed_copy_block(uint16_t* dp, const uint16_t* sp, Pixels8 keys) {
 // Four independent blocks a step keep the loads of one block from waiting on the store of the
 // one before it. Each block is read before it is written, so a destination that lies before
 // its source in the same row is safe going forward.
-void keyed_copy_portable(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key) {
+void keyed_copy_forward(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key) {
   const Pixels8 keys = {key, key, key, key, key, key, key, key};
   uint32_t i = 0;
   for (; i + 32 <= width; i += 32) {
@@ -176,53 +176,12 @@ void keyed_copy_portable(uint16_t* dp, const uint16_t* sp, uint32_t width, uint1
     if (sp[i] != key) dp[i] = sp[i];
 }
 
-#if defined(__x86_64__)
-// The same select on sixteen pixels a block where the desktop's processor has 32-byte vectors:
-// written out here, since a helper taking 32-byte vectors would be compiled for the baseline.
-using Pixels16 = uint16_t __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) void keyed_copy_avx2(uint16_t* dp, const uint16_t* sp,
-                                                     uint32_t width, uint16_t key) {
-  Pixels16 keys;
-  for (int k = 0; k < 16; ++k) keys[k] = key;
-  uint32_t i = 0;
-  for (; i + 32 <= width; i += 32) {
-    Pixels16 s0, d0, s1, d1;
-    std::memcpy(&s0, sp + i, sizeof s0);
-    std::memcpy(&d0, dp + i, sizeof d0);
-    d0 = s0 ^ ((s0 ^ d0) & reinterpret_cast<Pixels16>(s0 == keys));
-    std::memcpy(dp + i, &d0, sizeof d0);
-    std::memcpy(&s1, sp + i + 16, sizeof s1);
-    std::memcpy(&d1, dp + i + 16, sizeof d1);
-    d1 = s1 ^ ((s1 ^ d1) & reinterpret_cast<Pixels16>(s1 == keys));
-    std::memcpy(dp + i + 16, &d1, sizeof d1);
-  }
-  if (i < width) keyed_copy_portable(dp + i, sp + i, width - i, key);
-}
-
-bool has_avx2() {
-  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return yes;
-}
-#endif
-
-using KeyedCopy = void (*)(uint16_t* dp, const uint16_t* sp, uint32_t width, uint16_t key);
-
-// Chosen once an operation, not once a row: a sprite's rows are short.
-KeyedCopy keyed_copy_for_this_processor() {
-#if defined(__x86_64__)
-  if (has_avx2()) return keyed_copy_avx2;
-#endif
-  return keyed_copy_portable;
-}
-
 // Each row reads its whole source before it writes, as a plain copy's memmove does. Only a
 // destination that starts inside its source row, later in memory, would see its own writes going
 // forward; that rare row goes through a copy of its source. Rows follow one another with no
 // gap on both sides in a full-frame copy: with no overlap at all they are one long row.
 void keyed_copy_rows(uint8_t* d, size_t d_stride, const uint8_t* s, size_t s_stride, uint32_t width,
                      uint32_t height, uint16_t key) {
-  const KeyedCopy keyed_copy_forward = keyed_copy_for_this_processor();
   const size_t row_bytes = size_t(width) * 2;
   if (d_stride == row_bytes && s_stride == row_bytes &&
       (d >= s + row_bytes * height || s >= d + row_bytes * height)) {
