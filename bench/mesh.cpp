@@ -39,12 +39,14 @@ bool teapot_scene() {
                                 QUORVEX_SHARED_DATA + "/meshes/teapot.obj " + ddd + " > /dev/null";
     if (!std::filesystem::exists(ddd) && std::system(convert.c_str()) != 0) return false;
     if (OBJECTLOAD(kTeapot, ddd.c_str()) != 1) return false;
-    // About a third of the screen high: the teapot is some 7.9 units high with its lid.
+    // About a third of the screen high (80 of 240 pixels at the default camera's distance),
+    // its middle at the origin.
     Number x1, y1, z1, x2, y2, z2;
     OBJECTBOUNDS(kTeapot, x1, y1, z1, x2, y2, z2);
+    const Number scale = 3.3 / (y2 - y1);
     OBJECTSIDES(kTeapot, 2);
-    OBJECTSCALE(kTeapot, 3.85 / (y2 - y1));
-    OBJECTPOSITION(kTeapot, 0, -1.9, 0);
+    OBJECTSCALE(kTeapot, scale);
+    OBJECTPOSITION(kTeapot, 0, -(y1 + y2) / 2 * scale, 0);
     return true;
   }();
   return ready;
