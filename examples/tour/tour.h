@@ -86,6 +86,7 @@ void offscreen_frame(const Controls& c);
 void polygons_frame(const Controls& c);
 void mesh_frame(const Controls& c);
 void route_frame(const Controls& c);
+void net_frame(const Controls& c);
 
 void load_sounds();
 void stop_sounds();

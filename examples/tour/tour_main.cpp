@@ -26,6 +26,7 @@ const Page kPages[] = {
     {"Polygons", "Smooth and textured fans via the GL", polygons_frame},
     {"Mesh", "A mesh file, turned and projected", mesh_frame},
     {"Route", "FINDROUTE; touch cells (or stick + A)", route_frame},
+    {"Network", "Two connections talk over loopback", net_frame},
 };
 constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 

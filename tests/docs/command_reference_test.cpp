@@ -104,7 +104,8 @@ TEST(CommandReference, EveryDeclaredCommandHasAnEntry) {
   // Each subsystem with commands has its header; a header that went missing would pass
   // everything below unnoticed.
   for (const char* header : {"runtime/commands.h", "files/commands.h", "render/commands.h",
-                             "input/commands.h", "sound/commands.h", "pathfind/commands.h"})
+                             "input/commands.h", "sound/commands.h", "pathfind/commands.h",
+                             "net/commands.h"})
     EXPECT_TRUE(fs::exists(kSource / header)) << header;
   ASSERT_GT(declared.size(), 100u);
   const Reference ref = read_reference();
