@@ -82,6 +82,7 @@ void mesh_frame(const Controls& c);
 void route_frame(const Controls& c);
 void ray_frame(const Controls& c);
 void files_frame(const Controls& c);
+void net_frame(const Controls& c);
 
 void load_sounds();
 void stop_sounds();

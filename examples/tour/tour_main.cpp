@@ -28,6 +28,7 @@ const Page kPages[] = {
     {"Route", "FINDROUTE; touch cells (or stick + A)", route_frame},
     {"Ray test", "OBJECTRAYHIT: touch the house (or stick)", ray_frame},
     {"Files", "A settings file, FOLDERLIST, DATAREAD", files_frame},
+    {"Network", "Two connections talk over loopback", net_frame},
 };
 constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
 

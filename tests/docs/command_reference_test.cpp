@@ -105,7 +105,7 @@ TEST(CommandReference, EveryDeclaredCommandHasAnEntry) {
   // everything below unnoticed.
   for (const char* header :
        {"runtime/commands.h", "files/commands.h", "render/commands.h", "input/commands.h",
-        "sound/commands.h", "pathfind/commands.h", "mesh/commands.h"})
+        "sound/commands.h", "pathfind/commands.h", "mesh/commands.h", "net/commands.h"})
     EXPECT_TRUE(fs::exists(kSource / header)) << header;
   ASSERT_GT(declared.size(), 100u);
   const Reference ref = read_reference();

@@ -1,6 +1,6 @@
 // What the program loads: a headless run of the game loads neither SDL nor the mixer (they are
-// loaded when a window or a sound first needs them), and a program that plays sounds without a
-// mixer library to load goes on silently.
+// loaded when a window or a sound first needs them) nor libcurl (loaded at a first HTTPGET), and a
+// program that plays sounds without a mixer library to load goes on silently.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,6 +27,8 @@ TEST(LibraryLoading, HeadlessGameLoadsNeitherSdlNorTheMixer) {
     GTEST_SKIP() << "the dynamic loader does not list what it loads here";
   }
   EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << "SDL was loaded";
+  EXPECT_EQ(r.err.find("libcurl"), std::string::npos) << "libcurl was loaded";
+  EXPECT_EQ(r.err.find("libssl"), std::string::npos) << "a TLS library was loaded";
   EXPECT_NE(r.out.find("Init OK"), std::string::npos) << r.out;
 }
 

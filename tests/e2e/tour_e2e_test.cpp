@@ -225,6 +225,24 @@ TEST_P(Tour, EveryPageShowsItsFacility) {
   }
 }
 
+// The network page (the last, one L from the first): the program listens and connects to itself
+// at once. When the answers arrive depends on the machine, not on the virtual clock the script
+// counts, so the exchange itself is tested in tests/net with waits on its condition.
+TEST_P(Tour, NetworkPageConnectsOverLoopback) {
+  const e2e::RunResult r =
+      run("wait 30\n" + press("L") + "wait 20\nshot net.png\n" + press("START"));
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find(": Network\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tour net: listening on "), std::string::npos) << r.out;
+  // The two panels, the client's with the pings it queued.
+  const Shot net = shot("net.png");
+  const uint16_t panel = rgb565(30, 30, 60);
+  EXPECT_GT(net.count(6, 52, 156, 174, panel), 10000);
+  EXPECT_GT(net.count(164, 52, 314, 174, panel), 10000);
+  EXPECT_GT(net.count_other(6, 70, 156, 174, panel), 20) << "the client queued no ping";
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, Tour, ::testing::Values("f100", "f200"),
                          [](const ::testing::TestParamInfo<const char*>& model) {
                            return std::string(model.param);

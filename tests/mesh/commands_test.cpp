@@ -67,7 +67,7 @@ TEST_F(MeshCommandsTest, LoadAnswersAndBadNumbersDoNothing) {
   EXPECT_EQ(OBJECTLOAD(1023, cube_.c_str()), 1.0);
   EXPECT_EQ(OBJECTLOAD(1024, cube_.c_str()), 0.0);
   EXPECT_EQ(OBJECTLOAD(-1, cube_.c_str()), 0.0);
-  EXPECT_EQ(OBJECTLOAD(2, (folder_.path() / "missing.ddd").string().c_str()), 0.0);
+  EXPECT_EQ(OBJECTLOAD(2, (folder_.path() + "/missing.ddd").c_str()), 0.0);
   Number x1 = 7, y1 = 7, z1 = 7, x2 = 7, y2 = 7, z2 = 7;
   EXPECT_EQ(OBJECTBOUNDS(2, x1, y1, z1, x2, y2, z2), 0.0);
   EXPECT_EQ(x1, 7);
