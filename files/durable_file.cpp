@@ -99,7 +99,6 @@ bool commit_file(const char* temp_path, const char* final_path) {
 bool write_all(int fd, const void* bytes, size_t count) {
   const char* next = static_cast<const char*>(bytes);
   while (count > 0) {
-    file_step(FileStep::write, fd, nullptr);
     const ssize_t n = write(fd, next, count);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
@@ -126,6 +125,7 @@ bool replace_file(const std::string& path, bool (*fill)(int fd, void* context), 
     error = "cannot create " + temp + ": " + std::strerror(errno);
     return false;
   }
+  file_step(FileStep::write, fd, temp.c_str());
   bool written = fill(fd, context);
   if (written) {
     // The data reaches the card before the name does (see the top of the file).

@@ -94,8 +94,8 @@ bool replace_file(const std::string& path, const void* bytes, size_t size, std::
 // failed), for contents too large to hold in memory at once (a copy).
 bool replace_file(const std::string& path, bool (*fill)(int fd, void* context), void* context,
                   std::string& error);
-// Writes all `count` bytes to `fd`, reporting each write step first. False when the device
-// refuses some (a full card: errno ENOSPC).
+// Writes all `count` bytes to `fd`. False when the device refuses some (a full card: errno
+// ENOSPC).
 bool write_all(int fd, const void* bytes, size_t count);
 
 // The steps that decide what survives a power cut, reported before each is taken: a write on a

@@ -10,6 +10,7 @@
 // wrong or above 64 MiB are "not found"; a stored name that is not a plain file name never
 // matches; the copy is created without following a symbolic link planted under its name.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,14 @@ bool media_open(MediaArchive* handle, TextArg name, RtString& path) {
   if (handle->archive_path.empty()) {
     handle->enabled = 0;
     std::printf("can't open(2): %s\n", requested.c_str());
+    return false;
+  }
+  // The engine starts with the program folder itself named as the archive: a folder holds no
+  // member, and is answered as an archive without the member is.
+  struct stat info;
+  if (stat(handle->archive_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    path = "";
+    std::printf("can't open(3): %s\n", requested.c_str());
     return false;
   }
   FILE* archive = fopen_case(handle->archive_path.c_str(), "rb");

@@ -101,11 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SOUNDLOAD(path.c_str(), 0, 0);
   const Mix_Chunk* chunk = sound_objects().slots->slots[0].chunk;
   if (chunk != nullptr) {
-    // Tracker modules, MIDI and VOC files are refused before the mixer sees them.
-    if (container == Container::midi || container == Container::voc ||
-        container == Container::other) {
-      std::abort();
-    }
+    // Tracker modules and MIDI files are refused before the mixer sees them (a VOC file loads,
+    // within the decoding bound).
+    if (container == Container::midi || container == Container::other) std::abort();
     // Decoded into the mixer's own format: whole frames of two 16-bit samples.
     if (chunk->abuf == nullptr && chunk->alen != 0) std::abort();
     if (chunk->alen % 4 != 0) std::abort();

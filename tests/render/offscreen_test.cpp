@@ -106,7 +106,7 @@ TEST_F(OffscreenTest, MakeOffscreenRefusesTargetsSlotsAndSizesItCannotServe) {
   MAKEOFFSCREEN(4, 41, 4097, 8);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "MAKEOFFSCREEN: target 4 of 4097 x 8 pixels needs a picture of 8192 x 8, larger than "
-            "a picture may be (4096 pixels a side, 15728640 in all)\n");
+            "a picture may be (4096 pixels a side, 2097152 in all)\n");
   // DRAWINTO of it then draws on the screen, not into slot 41.
   pattern_screen();
   DRAWINTO(4);

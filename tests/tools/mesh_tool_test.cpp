@@ -279,7 +279,8 @@ TEST_F(MeshTool, PreviewReportsInItsOwnWords) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "quorvex-tool: cannot write no/such/folder/tri.png: No such file or directory\n");
+            "quorvex-tool: cannot write no/such/folder/tri.png: cannot create "
+            "no/such/folder/tri.png.tmp: No such file or directory\n");
 }
 
 // The bunny seen from the front: every pixel well inside its outline (worked out here from the
