@@ -196,12 +196,12 @@ std::string usage_text(const std::string& command) {
   // The button names, wrapped under their heading within 80 columns.
   std::string line = "  Buttons:";
   std::istringstream names(button_names());
-  for (std::string name; names >> name;) {
-    if (line.size() + 1 + name.size() > 80) {
+  for (std::string button; names >> button;) {
+    if (line.size() + 1 + button.size() > 80) {
       u += line + "\n";
       line = "          ";
     }
-    line += " " + name;
+    line += " " + button;
   }
   u += line + "\n";
   return u;

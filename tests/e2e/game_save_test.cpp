@@ -199,7 +199,9 @@ TEST_P(GameDamagedSave, ShowsTheLoadErrorAndLeavesTheWorld) {
   ASSERT_TRUE(read_picture(program.folder() / "grafica/n_12.png", picture));
   EXPECT_EQ(region_differences(shot, picture, 0, 0, 209, 179), 0u);
   EXPECT_EQ(font.text_mismatches(shot, "Sei nel cortile,dietro alla casa ", 5, 195, 13158600), 0u);
-  if (!GetParam().plant) EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), file);
+  if (!GetParam().plant) {
+    EXPECT_EQ(e2e::read_file(program.saves() / "quorvex.sav"), file);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
