@@ -61,6 +61,11 @@ endif()
 if(QUORVEX_BOARD STREQUAL "gp2x")
   list(APPEND QUORVEX_SDK_DEFINITIONS QUORVEX_BOARD_GP2X=1)
 endif()
+# A kit built with the sanitizers needs their runtimes in every program that links it.
+set(QUORVEX_SDK_LINK_OPTIONS)
+if(QUORVEX_SANITIZE)
+  list(APPEND QUORVEX_SDK_LINK_OPTIONS -fsanitize=address,undefined)
+endif()
 configure_file(${QUORVEX_SOURCE_DIR}/cmake/sdk/QuorvexConfig.cmake.in
                ${QUORVEX_BINARY_DIR}/sdk/QuorvexConfig.cmake @ONLY)
 include(CMakePackageConfigHelpers)
