@@ -16,6 +16,9 @@ ARGS       ?=
 # ccache, where present, keeps rebuilds cheap, also from another checkout of the tree (CI's fresh
 # clone, a second work tree).
 export CCACHE_BASEDIR ?= $(CURDIR)
+# Without it, ccache keys every object built with debug information by the build folder's path,
+# and a clone in another folder (CI's) compiles everything again.
+export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all build test asan bench fuzz run game tour install install-sdk uninstall deb deps clean \
