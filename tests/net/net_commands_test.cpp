@@ -54,6 +54,8 @@ class Net : public testing::Test {
     // The shutdown leaves nothing of the network behind.
     EXPECT_EQ(net_.socket_count(), 0u);
     EXPECT_FALSE(net_.is_open());
+    // A joined thread's task entry can outlive the join for a moment (under qemu-user notably).
+    wait_until([&] { return count_entries("/proc/self/task") == threads_before_; });
     EXPECT_EQ(count_entries("/proc/self/task"), threads_before_);
     EXPECT_EQ(count_entries("/proc/self/fd"), descriptors_before_);
   }
