@@ -1,0 +1,42 @@
+// The teapot scene for counting ARM instructions under qemu (bench/mesh_frames.sh): draws
+// FRAMES frames of one way of drawing it and exits. Two runs of different lengths differ by
+// frames alone, whatever loading and start-up cost.
+//
+//   mesh-frames object|fans FRAMES TEAPOT.ddd
+//
+// object: OBJECTDRAW and the depth clear. fans: the engine's share of the old way only, 992
+// POLYPOINT fans; the program's own turning, lighting and sorting of them is done before the
+// first frame for a fixed number of poses, so it cancels out with the start-up.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../teapot_scene.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::strcmp(argv[1], "object") != 0 && std::strcmp(argv[1], "fans") != 0)) {
+    std::fprintf(stderr, "usage: mesh-frames object|fans FRAMES TEAPOT.ddd\n");
+    return 2;
+  }
+  const bool fans = std::strcmp(argv[1], "fans") == 0;
+  const int frames = std::atoi(argv[2]);
+  const std::string ddd = argv[3];
+  if (!teapot::set_up(ddd)) {
+    std::fprintf(stderr, "mesh-frames: cannot load %s\n", ddd.c_str());
+    return 1;
+  }
+  constexpr int kPoses = 40;
+  std::vector<std::vector<teapot::FanTriangle>> poses;
+  if (fans) {
+    for (int i = 0; i < kPoses; ++i) poses.push_back(teapot::fan_frame(ddd, i));
+  }
+  for (int frame = 0; frame < frames; ++frame) {
+    if (fans)
+      teapot::draw_fans(poses[static_cast<size_t>(frame % kPoses)]);
+    else
+      teapot::draw_object_frame(frame);
+  }
+  return 0;
+}
