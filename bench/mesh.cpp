@@ -23,8 +23,7 @@ bool teapot_ready() {
     const std::string convert = std::string(QUORVEX_BIN_DIR) + "/quorvex-tool mesh convert " +
                                 QUORVEX_SHARED_DATA + "/meshes/teapot.obj " + teapot_file() +
                                 " > /dev/null";
-    if (!std::filesystem::exists(teapot_file()) && std::system(convert.c_str()) != 0)
-      return false;
+    if (!std::filesystem::exists(teapot_file()) && std::system(convert.c_str()) != 0) return false;
     return teapot::set_up(teapot_file());
   }();
   return ready;

@@ -68,8 +68,7 @@ inline std::vector<FanTriangle> fan_frame(const std::string& ddd, int frame) {
   std::vector<FanTriangle> drawn;
   if (mesh.frames.empty()) return drawn;
   const std::vector<VertexRecord>& records = mesh.frames[0].records;
-  const float a = static_cast<float>(frame) * 3.0f * 0.017453292f, c = std::cos(a),
-              s = std::sin(a);
+  const float a = static_cast<float>(frame) * 3.0f * 0.017453292f, c = std::cos(a), s = std::sin(a);
   for (const MeshTriangle& t : triangles) {
     FanTriangle d;
     float v[3][3];

@@ -151,6 +151,34 @@ struct Drawing {
   bool homogeneous = false;  // four coordinates: clip at the near and far planes
 };
 
+// The target, texture and state a draw call draws with; marks the depth buffer as written when
+// the depth test is on.
+Drawing drawing_of(gl::Context* c, bool homogeneous) {
+  Drawing d;
+  d.target = {c->colour, c->width, c->height};
+  if (c->scissor_test) {
+    d.target.clip_x0 = std::clamp(c->scissor[0], 0, c->width);
+    d.target.clip_y0 = std::clamp(c->scissor[1], 0, c->height);
+    d.target.clip_x1 = std::clamp(c->scissor[0] + c->scissor[2], d.target.clip_x0, c->width);
+    d.target.clip_y1 = std::clamp(c->scissor[1] + c->scissor[3], d.target.clip_y0, c->height);
+  }
+  if (c->texture_2d && c->texture_pixels[c->bound] != nullptr) {
+    d.texture.pixels = c->texture_pixels[c->bound];
+    d.texture.log2_width = c->texture_log2_width[c->bound];
+    d.texture.log2_height = c->texture_log2_height[c->bound];
+  }
+  d.state.smooth = c->smooth;
+  d.state.dither = c->dither;
+  d.homogeneous = homogeneous;
+  d.state.perspective = homogeneous;
+  if (c->depth_test && c->depth != nullptr) {
+    d.state.depth_test = true;
+    d.target.depth = c->depth;
+    c->depth_written = true;
+  }
+  return d;
+}
+
 void draw(const Drawing& d, const Corner& a, const Corner& b, const Corner& c) {
   if (!d.homogeneous) {
     gl::draw_triangle(d.target, d.texture, d.state, projected(a), projected(b), projected(c), 2);
@@ -210,6 +238,19 @@ void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* point
   set_pointer(c->colours, size, type, stride, pointer);
 }
 
+void gl::draw_projected(GLenum mode, const ProjectedCorner* corners, int count, bool perspective) {
+  gl::Context* c = gl::current_context();
+  if (!c || corners == nullptr || count < 3) return;
+  const Drawing d = drawing_of(c, perspective);
+  if (mode == GL_TRIANGLE_FAN) {
+    for (int i = 2; i < count; ++i)
+      gl::draw_triangle(d.target, d.texture, d.state, corners[0], corners[i - 1], corners[i], 2);
+    return;
+  }
+  for (int i = 0; i + 2 < count; i += 3)
+    gl::draw_triangle(d.target, d.texture, d.state, corners[i], corners[i + 1], corners[i + 2], 2);
+}
+
 // Each triangle's last corner is its provoking one for flat shading, as GL has it: i + 2 in a
 // strip or fan, the third of each group of three.
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
@@ -225,29 +266,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   }
   if (!c->vertices.enabled || c->vertices.pointer == nullptr || count < 3) return;
 
-  Drawing d;
-  d.target = {c->colour, c->width, c->height};
-  if (c->scissor_test) {
-    d.target.clip_x0 = std::clamp(c->scissor[0], 0, c->width);
-    d.target.clip_y0 = std::clamp(c->scissor[1], 0, c->height);
-    d.target.clip_x1 = std::clamp(c->scissor[0] + c->scissor[2], d.target.clip_x0, c->width);
-    d.target.clip_y1 = std::clamp(c->scissor[1] + c->scissor[3], d.target.clip_y0, c->height);
-  }
-  if (c->texture_2d && c->texture_pixels[c->bound] != nullptr) {
-    d.texture.pixels = c->texture_pixels[c->bound];
-    d.texture.log2_width = c->texture_log2_width[c->bound];
-    d.texture.log2_height = c->texture_log2_height[c->bound];
-  }
-  d.state.smooth = c->smooth;
-  d.state.dither = c->dither;
-  d.homogeneous = c->vertices.size == 4;
-  d.state.perspective = d.homogeneous;
-  if (c->depth_test && c->depth != nullptr) {
-    d.state.depth_test = true;
-    d.target.depth = c->depth;
-    c->depth_written = true;
-  }
-
+  const Drawing d = drawing_of(c, c->vertices.size == 4);
   const int64_t base = first;
   if (mode == GL_TRIANGLES) {
     for (int64_t i = 0; i + 2 < count; i += 3)

@@ -121,6 +121,21 @@ uint16_t* texture_image_rgb565(GLsizei width, GLsizei height);
 // (so frames without depth-tested drawing pay nothing). Presenting a frame calls it.
 void clear_depth(Context* context);
 
+// A corner already projected onto the colour buffer, in the rasteriser's integers: how the 3D
+// objects hand their triangles over without converting to float and back.
+struct ProjectedCorner {
+  int32_t x, y;     // 1/256 pixel, (0, 0) the top-left corner of the buffer; within 2^21 pixels
+  int32_t r, g, b;  // 0 .. 65536 (1.0)
+  int32_t z;        // depth 0 (nearest) .. 65535 * 256 (farthest), 1/256 of a buffer level
+  float s, t;       // texture coordinates, used only with a texture
+  float q;          // 1 / w, for perspective-correct texture coordinates
+};
+// Draws such corners with the current state as glDrawArrays draws them (mode GL_TRIANGLES or
+// GL_TRIANGLE_FAN; depth test, scissor, shading, dither, texture), but without clipping: every
+// corner must be in front of the near plane. `perspective`: texture coordinates as with four
+// coordinates (q used), else as with two. A corner beyond 2^21 pixels drops its triangles.
+void draw_projected(GLenum mode, const ProjectedCorner* corners, int count, bool perspective);
+
 // Inspection for the renderer and tests.
 uint16_t* colour_buffer(const Context* context);
 uint16_t* depth_buffer(const Context* context);

@@ -3,8 +3,10 @@
 // Each row's span comes straight from the three edge functions: for an edge i -> j,
 // E(P) = dx (Py - Yi) - dy (Px - Xi) is >= 0 on the inside of a clockwise triangle, and along a
 // row it is linear in the pixel column, so the first and last covered column are one exact
-// division each. Colours and texture coordinates are planes over the triangle, evaluated in
-// double at the span's first pixel and stepped in fixed point along it.
+// division each. Colours and depth are planes over the triangle in integer fixed point (the
+// console has no floating point, and integers draw the same pixels on every processor),
+// evaluated at the span's first pixel and stepped along it. Texture coordinates are still
+// planes in double.
 #include "gl/raster.h"
 
 #include <algorithm>
@@ -45,6 +47,8 @@ int64_t last_centre(int64_t v) {
 
 // A colour channel 0..1 in 16-bit fixed point, stepped along a span.
 constexpr int32_t kOne = 65536;
+// The farthest depth of a corner: the buffer's 65535 in 1/256 levels.
+constexpr float kFarthest = 65535.0f * 256.0f;
 
 float unit(float v) {
   if (!(v > 0.0f)) return 0.0f;  // NaN too
@@ -54,12 +58,6 @@ float unit(float v) {
 // Ordered dither offsets in 16-bit fixed point: (k + 0.5) / 16 for the 4 x 4 Bayer matrix, so an
 // exact RGB565 level stays exact and the mean over a tile is the unrounded value.
 constexpr uint8_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-int32_t clamp_fixed(double v) {
-  if (!(v > -1073741824.0)) return -1073741824;  // NaN too
-  if (v > 1073741824.0) return 1073741824;
-  return static_cast<int32_t>(std::llround(v));
-}
 
 // Texture coordinates in 16.16 texels wrap modulo 2^32; with power-of-two sides up to 2^15 that
 // is also modulo the texture, so the repeat survives the wrap.
@@ -155,18 +153,123 @@ Plane plane(const TriangleSetup& t, double a0, double a1, double a2) {
   return p;
 }
 
+// The same in integers, for values of up to 2^24 units (colours in 1/65536, depth in 1/256 of
+// a buffer level): the gradients per subpixel carry kGradientBits fraction bits. On the
+// screen's scale every product fits 64 bits; a giant or sliver triangle that would overflow
+// has its values saturated instead, as the double planes were clamped.
+constexpr int kGradientBits = 20;
+constexpr int64_t kGradientLimit = int64_t(1) << 40;  // whole units per subpixel
+constexpr int64_t kSaturated = int64_t(1) << 60;
+
+// a * b, or +-kSaturated where that would not fit.
+int64_t saturating_product(int64_t a, int64_t b) {
+  int64_t p;
+  if (!__builtin_mul_overflow(a, b, &p) && p < kSaturated && p > -kSaturated) return p;
+  return (a > 0) == (b > 0) ? kSaturated : -kSaturated;
+}
+
+struct FixedPlane {
+  int64_t a0 = 0, gx = 0, gy = 0;
+  // The value at a subpixel position, in units of 2^-extra (extra <= 8), rounded.
+  int64_t at(const TriangleSetup& t, int64_t px, int64_t py, int extra) const {
+    const int64_t sum = saturating_product(gx, px - t.x[0]) + saturating_product(gy, py - t.y[0]);
+    const int shift = kGradientBits - extra;
+    return a0 * (int64_t(1) << extra) + ((sum + (int64_t(1) << (shift - 1))) >> shift);
+  }
+  // The step from one pixel to the next along a row, in units of 2^-extra.
+  int64_t step(int extra) const { return gx >> (kGradientBits - kSubpixelBits - extra); }
+};
+
+// 1 / d for d > 0 as inverse * 2^-(30 + bits): d brought to 32 significant bits, so that one
+// division a triangle serves every gradient of it.
+struct Reciprocal {
+  uint64_t inverse = 0;  // 2^30 .. 2^31
+  int bits = 1;          // d < 2^bits
+};
+
+Reciprocal reciprocal_of(int64_t d) {
+  Reciprocal r;
+  const auto u = static_cast<uint64_t>(d);
+  r.bits = 64 - __builtin_clzll(u);
+  const uint64_t normal = r.bits > 32 ? u >> (r.bits - 32) : u << (32 - r.bits);
+  r.inverse = (uint64_t(1) << 62) / normal;
+  return r;
+}
+
+// n * 2^kGradientBits / d, rounded towards zero, within +-kGradientLimit whole units, for
+// |n| < 2^57: the product with the inverse in two 32-bit halves, so no 128-bit type is needed.
+int64_t gradient(int64_t n, const Reciprocal& d) {
+  const bool negative = n < 0;
+  const uint64_t m = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const uint64_t lo = (m & 0xFFFFFFFFu) * d.inverse;  // < 2^63
+  const uint64_t hi = (m >> 32) * d.inverse;          // < 2^56
+  const int shift = 10 + d.bits;                      // 11 .. 73
+  const uint64_t limit = static_cast<uint64_t>(kGradientLimit) << kGradientBits;
+  uint64_t g;
+  if (shift >= 32) {
+    g = (hi + (lo >> 32)) >> (shift - 32);
+  } else if (hi >= (limit >> (32 - shift))) {
+    g = limit;
+  } else {
+    g = (hi << (32 - shift)) + (lo >> shift);
+  }
+  g = std::min(g, limit);
+  return negative ? -static_cast<int64_t>(g) : static_cast<int64_t>(g);
+}
+
+FixedPlane fixed_plane(const TriangleSetup& t, const Reciprocal& area, int64_t a0, int64_t a1,
+                       int64_t a2) {
+  FixedPlane p;
+  p.a0 = a0;
+  if (a0 == a1 && a0 == a2) return p;  // flat
+  const int64_t x1 = t.x[1] - t.x[0], y1 = t.y[1] - t.y[0];
+  const int64_t x2 = t.x[2] - t.x[0], y2 = t.y[2] - t.y[0];
+  p.gx = gradient((a1 - a0) * y2 - (a2 - a0) * y1, area);
+  p.gy = gradient((a2 - a0) * x1 - (a1 - a0) * x2, area);
+  return p;
+}
+
+int32_t clamp_int(int64_t v) {
+  if (v < -1073741824) return -1073741824;
+  if (v > 1073741824) return 1073741824;
+  return static_cast<int32_t>(v);
+}
+
 }  // namespace
+
+bool raster_corner(const RasterVertex& v, RasterCorner& out) {
+  if (!on_grid(v.x) || !on_grid(v.y)) return false;
+  out.x = static_cast<int32_t>(snap(v.x));
+  out.y = static_cast<int32_t>(snap(v.y));
+  out.r = static_cast<int32_t>(unit(v.r) * kOne + 0.5f);
+  out.g = static_cast<int32_t>(unit(v.g) * kOne + 0.5f);
+  out.b = static_cast<int32_t>(unit(v.b) * kOne + 0.5f);
+  const float z = std::isfinite(v.z) ? v.z : 1.0f;
+  out.z = static_cast<int32_t>((z < 0 ? 0.0f : z > 1 ? 1.0f : z) * kFarthest + 0.5f);
+  out.s = v.s;
+  out.t = v.t;
+  out.q = v.q;
+  return true;
+}
 
 bool setup_triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int width,
                     int height, TriangleSetup& out) {
-  const RasterVertex* v[3] = {&a, &b, &c};
-  for (const RasterVertex* p : v) {
-    if (!on_grid(p->x) || !on_grid(p->y)) return false;
-  }
+  RasterCorner ca, cb, cc;
+  return raster_corner(a, ca) && raster_corner(b, cb) && raster_corner(c, cc) &&
+         setup_triangle(ca, cb, cc, width, height, out);
+}
+
+bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c, int width,
+                    int height, TriangleSetup& out) {
+  const RasterCorner* v[3] = {&a, &b, &c};
   if (width <= 0 || height <= 0) return false;
+  constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
+  for (const RasterCorner* p : v) {
+    if (p->x > kBand || p->x < -kBand || p->y > kBand || p->y < -kBand) return false;
+  }
   for (int i = 0; i < 3; ++i) {
-    out.x[i] = snap(v[i]->x);
-    out.y[i] = snap(v[i]->y);
+    out.x[i] = v[i]->x;
+    out.y[i] = v[i]->y;
   }
   out.area2 =
       (out.x[1] - out.x[0]) * (out.y[2] - out.y[0]) - (out.x[2] - out.x[0]) * (out.y[1] - out.y[0]);
@@ -231,23 +334,80 @@ bool row_span(const TriangleSetup& t, int y, int& x0, int& x1) {
   return true;
 }
 
+SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
+  const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const int64_t dx = t.x[j] - t.x[i];
+    const int64_t dy = t.y[j] - t.y[i];
+    const int64_t a = -dy * kSub;
+    const int64_t c = dx * (py - t.y[i]) - dy * (kHalf - t.x[i]);
+    Edge& e = edges_[i];
+    e.kind = a > 0 ? 1 : a < 0 ? -1 : 0;
+    // A horizontal edge keeps c - bias itself (the divisor 1).
+    e.d = a != 0 ? (a > 0 ? a : -a) : 1;
+    e.q = floor_div(c - t.bias[i], e.d);
+    e.r = (c - t.bias[i]) - e.q * e.d;
+    e.qs = floor_div(dx * kSub, e.d);
+    e.rs = dx * kSub - e.qs * e.d;
+  }
+}
+
+bool SpanWalker::span(int& x0, int& x1) const {
+  int64_t lo = 0, hi = width_ - 1;
+  for (const Edge& e : edges_) {
+    // Left bound: the first column p with a p + c >= bias, -floor((c - bias) / a).
+    if (e.kind > 0) {
+      lo = std::max(lo, -e.q);
+    } else if (e.kind < 0) {
+      hi = std::min(hi, e.q);
+    } else if (e.q < 0) {
+      return false;
+    }
+  }
+  if (lo > hi) return false;
+  x0 = static_cast<int>(lo);
+  x1 = static_cast<int>(hi + 1);
+  return true;
+}
+
+void SpanWalker::next() {
+  for (Edge& e : edges_) {
+    e.q += e.qs;
+    e.r += e.rs;
+    if (e.r >= e.d) {
+      e.r -= e.d;
+      ++e.q;
+    }
+  }
+}
+
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
                    const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                   int provoking) {
+  RasterCorner ca, cb, cc;
+  if (raster_corner(a, ca) && raster_corner(b, cb) && raster_corner(c, cc))
+    draw_triangle(target, texture, state, ca, cb, cc, provoking);
+}
+
+void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
                    int provoking) {
   if (target.pixels == nullptr) return;
   TriangleSetup t;
   if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
-  const RasterVertex* given[3] = {&a, &b, &c};
-  const RasterVertex* v[3] = {given[t.corner[0]], given[t.corner[1]], given[t.corner[2]]};
+  const RasterCorner* given[3] = {&a, &b, &c};
+  const RasterCorner* v[3] = {given[t.corner[0]], given[t.corner[1]], given[t.corner[2]]};
 
+  const Reciprocal area = reciprocal_of(t.area2);
   // Colour planes in 16-bit fixed point; flat shading makes them constant.
-  Plane colour[3];
+  FixedPlane colour[3];
   for (int ch = 0; ch < 3; ++ch) {
-    auto channel = [ch](const RasterVertex* p) {
-      return static_cast<double>(unit(ch == 0 ? p->r : ch == 1 ? p->g : p->b)) * kOne;
+    auto channel = [ch](const RasterCorner* p) {
+      return static_cast<int64_t>(ch == 0 ? p->r : ch == 1 ? p->g : p->b);
     };
     if (state.smooth) {
-      colour[ch] = plane(t, channel(v[0]), channel(v[1]), channel(v[2]));
+      colour[ch] = fixed_plane(t, area, channel(v[0]), channel(v[1]), channel(v[2]));
     } else {
       colour[ch].a0 = channel(given[provoking < 0 || provoking > 2 ? 2 : provoking]);
     }
@@ -271,20 +431,16 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
               finite(v[2]->t) * sh * qs[2]);
   }
   const bool depth = state.depth_test && target.depth != nullptr;
-  Plane zp;
+  FixedPlane zp;
   if (depth) {
-    // Depth in 16.16 of the buffer's 0 .. 65535, clamped at the corners.
-    auto zf = [](const RasterVertex* p) {
-      const double z = std::isfinite(p->z) ? static_cast<double>(p->z) : 1.0;
-      return (z < 0 ? 0.0 : z > 1 ? 1.0 : z) * 65535.0 * 65536.0;
-    };
-    zp = plane(t, zf(v[0]), zf(v[1]), zf(v[2]));
+    // Depth in 1/256 of the buffer's levels 0 .. 65535, stepped in 16.16.
+    zp = fixed_plane(t, area, v[0]->z, v[1]->z, v[2]->z);
   }
 
   SpanState s{};
-  s.dr = clamp_fixed(colour[0].gx * kSub);
-  s.dg = clamp_fixed(colour[1].gx * kSub);
-  s.db = clamp_fixed(colour[2].gx * kSub);
+  s.dr = clamp_int(colour[0].step(0));
+  s.dg = clamp_int(colour[1].step(0));
+  s.db = clamp_int(colour[2].step(0));
   if (textured && !perspective) {
     s.du = wrap_fixed(u.gx * kSub);
     s.dv = wrap_fixed(w.gx * kSub);
@@ -294,7 +450,7 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     s.dtq = w.gx * kSub;
     s.dq = q.gx * kSub;
   }
-  if (depth) s.dz = clamp_fixed(zp.gx * kSub);
+  if (depth) s.dz = clamp_int(zp.step(8));
   int row0 = t.first_row, row1 = t.last_row;
   int col0 = 0, col1 = target.width;
   if (target.clip_x1 >= 0) {
@@ -304,9 +460,11 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     col1 = std::min(col1, target.clip_x1);
   }
   SpanOptions options{&texture, nullptr, perspective};
-  for (int y = row0; y <= row1; ++y) {
+  if (row0 > row1) return;
+  SpanWalker walker(t, row0);
+  for (int y = row0; y <= row1; ++y, walker.next()) {
     int x0, x1;
-    if (!row_span(t, y, x0, x1)) continue;
+    if (!walker.span(x0, x1)) continue;
     x0 = std::max(x0, col0);
     x1 = std::min(x1, col1);
     if (x0 >= x1) continue;
@@ -315,14 +473,14 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
       dither[i] = state.dither ? (2 * kBayer[y & 3][i] + 1) * 2048 : kOne / 2;
     const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
     const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
-    s.r = clamp_fixed(colour[0].at(t, px, py));
-    s.g = clamp_fixed(colour[1].at(t, px, py));
-    s.b = clamp_fixed(colour[2].at(t, px, py));
+    s.r = clamp_int(colour[0].at(t, px, py, 0));
+    s.g = clamp_int(colour[1].at(t, px, py, 0));
+    s.b = clamp_int(colour[2].at(t, px, py, 0));
     const int64_t offset = static_cast<int64_t>(y) * target.width + x0;
     uint16_t* dst = target.pixels + offset;
     if (depth) {
-      const double z = zp.at(t, px, py);
-      s.z = static_cast<uint32_t>(z < 0 ? 0.0 : z > 4294967295.0 ? 4294967295.0 : z);
+      const int64_t z = zp.at(t, px, py, 8);
+      s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
       options.depth = target.depth + offset;
     }
     if (textured) {

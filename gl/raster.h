@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
+#include "gl/gl.h"
+
 namespace gl {
 
+// A corner as the float entry points give it; made into a RasterCorner once, on entry.
 struct RasterVertex {
   float x, y;      // buffer pixels, (0, 0) the top-left corner of the buffer
   float s, t;      // texture coordinates (1.0 = one texture width or height)
@@ -17,6 +20,10 @@ struct RasterVertex {
   float z = 0.5f;  // depth, 0 nearest .. 1 farthest
   float q = 1.0f;  // 1 / w, for perspective-correct texture coordinates
 };
+
+// A corner in the rasteriser's own integers (gl::ProjectedCorner), what every triangle is
+// drawn from.
+using RasterCorner = ProjectedCorner;
 
 struct RasterTarget {
   uint16_t* pixels = nullptr;
@@ -64,14 +71,44 @@ struct TriangleSetup {
   int width = 0;
 };
 
+// The corner on the grid: x and y snapped to the subpixel, colours and depth clamped to their
+// ranges; false when x or y is outside the guard band or not finite.
+bool raster_corner(const RasterVertex& v, RasterCorner& out);
+
 // False when the triangle covers no pixel centre of a width x height target for certain
 // (no area, off the target, outside the guard band).
+bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCorner& c, int width,
+                    int height, TriangleSetup& out);
 bool setup_triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int width,
                     int height, TriangleSetup& out);
 // The covered pixels x0 .. x1 - 1 of row y (within the target); false when there are none.
 bool row_span(const TriangleSetup& t, int y, int& x0, int& x1);
 
+// The same spans row after row without a division per row: each edge's bound is kept as a
+// quotient and remainder and stepped down the rows (row_span is the reference it must equal).
+class SpanWalker {
+ public:
+  SpanWalker(const TriangleSetup& t, int first_row);
+  // The span of the current row, as row_span answers it.
+  bool span(int& x0, int& x1) const;
+  // On to the next row.
+  void next();
+
+ private:
+  struct Edge {
+    int kind;        // 1: bounds the span on the left, -1: on the right, 0: horizontal
+    int64_t q, r;    // bound = floor((c - bias) / d) as q, with remainder 0 <= r < d
+    int64_t d;       // |dy| * 256
+    int64_t qs, rs;  // the per-row step of (c - bias), dx * 256, divided the same way
+  };
+  Edge edges_[3];
+  int64_t width_;
+};
+
 // Draws one triangle. `provoking` (0..2) names the corner whose colour a flat triangle takes.
+void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
+                   int provoking);
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
                    const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                    int provoking);

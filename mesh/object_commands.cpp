@@ -33,6 +33,7 @@ Number OBJECTLOAD(Number object, TextArg name) {
   if (load_mesh(loaded->mesh, path.c_str(), 1) != 1 || loaded->mesh.frames.empty()) return 0.0;
   for (const MeshFrame& frame : loaded->mesh.frames)
     loaded->triangles.push_back(build_triangles(frame.records));
+  scene::make_fixed_records(*loaded);
   *slot = std::move(loaded);
   return 1.0;
 }

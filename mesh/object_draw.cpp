@@ -1,6 +1,12 @@
-// OBJECTDRAW: an object's triangles lit, projected onto the viewport and handed to the GL with
-// four coordinates, which clips them at the near plane and draws them depth-tested; and
-// DEPTHCLEAR.
+// OBJECTDRAW: an object's triangles lit, projected onto the viewport and handed to the GL, which
+// draws them depth-tested; and DEPTHCLEAR.
+//
+// The per-frame work is integer fixed point (the console has no floating point, and integers
+// draw the same pixels on every processor): the matrices are made once a draw in double, then
+// every corner is posed, turned into the camera's space, lit and projected in 16.16 and handed
+// to the rasteriser on its subpixel grid. A triangle that reaches the near or the far plane, or
+// far off the screen, takes the double path as four-coordinate corners the GL clips; so does
+// every triangle of a mesh too large for 16.16.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,6 +24,11 @@ using scene::Vec3;
 
 // One corner as the GL reads it: x, y, z, w, s, t, red, green, blue.
 constexpr int kFloatsPerCorner = 9;
+constexpr int32_t kOne = 65536;
+// Camera-space coordinates stay within this many units, so that 16.16 holds them with room.
+constexpr double kCameraExtent = 8192.0;
+// The rasteriser's guard band in subpixels.
+constexpr int64_t kGuardBand = int64_t(1) << 29;
 
 // The light level of a surface facing `normal` (length 1, or 0 for none: ambient only).
 double light_level(const scene::Light& light, const Vec3& towards_light, const Vec3& normal) {
@@ -25,38 +36,53 @@ double light_level(const scene::Light& light, const Vec3& towards_light, const V
   return ambient + (1.0 - ambient) * std::max(0.0, scene::dot(normal, towards_light));
 }
 
-// The corner lists of the last draw, kept so that each frame reuses their memory: the
-// triangles facing the camera, and those seen from behind.
-std::vector<float>& corner_list(bool front) {
-  static std::vector<float> lists[2];
-  return lists[front ? 0 : 1];
+// The lists of the last draw, kept so that each frame reuses their memory. Index 0 holds the
+// triangles facing the camera, 1 those seen from behind.
+struct DrawLists {
+  std::vector<float> corners[2];                  // the double path
+  std::vector<gl::ProjectedCorner> projected[2];  // the fixed path
+  // Per record of the pose: camera space (x right, y up, distance in front) and normal, 16.16.
+  std::vector<int32_t> camera, normals;
+};
+DrawLists& lists() {
+  static DrawLists l;
+  return l;
 }
 
-}  // namespace
+int32_t fixed(double v) {
+  return static_cast<int32_t>(std::lround(v * kOne));
+}
 
-void OBJECTDRAW(Number object) {
-  scene::Object* o = scene::object_at(object);
-  scene::Scene* s = scene::current_scene();
-  if (o == nullptr || s == nullptr || gl::current_context() == nullptr) return;
-  scene::Pose pose;
-  scene::pose_of(*o, pose, true);
-  if (pose.triangles == nullptr) return;
-  const scene::View view = scene::current_view(s->camera);
-  const Vec3 towards_light = scene::scaled(scene::normalised(s->light.direction), -1);
+// A corner for the double path from its camera-space position.
+void push_double_corner(std::vector<float>& list, const scene::View& view, const Vec3& c, float s,
+                        float t, const double colour[3]) {
   constexpr double n = scene::kNear, f = scene::kFar;
+  const double d = c[2];
+  const float corner[kFloatsPerCorner] = {static_cast<float>(view.centre_x * d + c[0] * view.focal),
+                                          static_cast<float>(view.centre_y * d - c[1] * view.focal),
+                                          static_cast<float>((d * (f + n) - 2 * f * n) / (f - n)),
+                                          static_cast<float>(d),
+                                          s,
+                                          t,
+                                          static_cast<float>(colour[0]),
+                                          static_cast<float>(colour[1]),
+                                          static_cast<float>(colour[2])};
+  list.insert(list.end(), corner, corner + kFloatsPerCorner);
+}
 
-  std::vector<float>& corners = corner_list(true);
-  std::vector<float>& behind = corner_list(false);
-  corners.clear();
-  behind.clear();
-  corners.reserve(pose.triangles->size() * 3 * kFloatsPerCorner);
+// The whole draw in double: meshes too large for 16.16.
+void double_corners(const scene::Object& o, const scene::Scene& s, const scene::View& view,
+                    const Vec3& towards_light, DrawLists& l) {
+  scene::Pose pose;
+  scene::pose_of(o, pose, true);
+  if (pose.triangles == nullptr) return;
   const std::vector<VertexRecord>& records = *pose.records;
   for (const MeshTriangle& t : *pose.triangles) {
     const Vec3* p[3] = {&pose.positions[t.corner[0]], &pose.positions[t.corner[1]],
                         &pose.positions[t.corner[2]]};
     const Vec3 face = scene::cross(scene::sub(*p[1], *p[0]), scene::sub(*p[2], *p[0]));
     const bool front = scene::dot(face, scene::sub(view.eye, *p[0])) > 0;
-    if (!front && o->sides == 1) continue;
+    if (!front && o.sides == 1) continue;
     // Normals: the file's, or the face's where the file has none.
     Vec3 normal[3];
     Vec3 mean{0, 0, 0};
@@ -66,42 +92,292 @@ void OBJECTDRAW(Number object) {
       mean = scene::add(mean, normal[k]);
     }
     // Two-sided: the side seen is lit, whichever way the file turns the triangle.
-    if (o->sides == 2) {
+    if (o.sides == 2) {
       const Vec3 centre = scene::scaled(scene::add(scene::add(*p[0], *p[1]), *p[2]), 1.0 / 3);
       if (scene::dot(mean, scene::sub(view.eye, centre)) < 0) {
         for (Vec3& v : normal) v = scene::scaled(v, -1);
         mean = scene::scaled(mean, -1);
       }
     }
-    double level[3];
-    if (o->smooth) {
-      for (int k = 0; k < 3; ++k) level[k] = light_level(s->light, towards_light, normal[k]);
-    } else {
-      level[0] = level[1] = level[2] =
-          light_level(s->light, towards_light, scene::normalised(mean));
-    }
     for (int k = 0; k < 3; ++k) {
-      const Vec3 c = view.to_camera(*p[k]);
-      const double d = c[2];
+      const double level =
+          light_level(s.light, towards_light, o.smooth ? normal[k] : scene::normalised(mean));
       const VertexRecord& r = records[t.corner[k]];
-      const float corner[kFloatsPerCorner] = {
-          static_cast<float>(view.centre_x * d + c[0] * view.focal),
-          static_cast<float>(view.centre_y * d - c[1] * view.focal),
-          static_cast<float>((d * (f + n) - 2 * f * n) / (f - n)),
-          static_cast<float>(d),
-          r.u,
-          r.v,
-          static_cast<float>(static_cast<double>(r.colour[0]) * level[k]),
-          static_cast<float>(static_cast<double>(r.colour[1]) * level[k]),
-          static_cast<float>(static_cast<double>(r.colour[2]) * level[k])};
-      std::vector<float>& list = front ? corners : behind;
-      list.insert(list.end(), corner, corner + kFloatsPerCorner);
+      const double colour[3] = {static_cast<double>(r.colour[0]) * level,
+                                static_cast<double>(r.colour[1]) * level,
+                                static_cast<double>(r.colour[2]) * level};
+      push_double_corner(l.corners[front ? 0 : 1], view, view.to_camera(*p[k]), r.u, r.v, colour);
     }
   }
-  // Seen-from-behind faces last: where they meet a front face at the same depth (the outline
-  // of a two-sided object), the front face, drawn first, keeps the pixel.
-  corners.insert(corners.end(), behind.begin(), behind.end());
+}
+
+// What the fixed path needs of a draw, made once in double.
+struct FixedView {
+  int32_t m[3][3];   // model to camera space, scale included
+  int32_t t[3];      // the model's origin in camera space
+  int32_t nm[3][3];  // normals to camera space: the turn alone
+  int32_t light[3];  // towards the light in camera space, length 1
+  int32_t ambient;   // 0 .. 65536
+  int32_t near, far;
+  int64_t focal;               // subpixels per unit at distance 1
+  int64_t centre_x, centre_y;  // subpixels
+  int64_t depth_far;           // depth = depth_far - depth_near / distance, in 1/256 levels
+  int64_t depth_near;
+  bool usable = false;
+};
+
+FixedView fixed_view(const scene::Object& o, const scene::View& view, const Vec3& towards_light,
+                     const scene::Light& light) {
+  FixedView v;
+  const scene::Placement place = scene::placement_of(o);
+  const Vec3 axes[3] = {view.right, view.up, scene::scaled(view.back, -1)};
+  const double scale = std::fabs(o.scale);
+  const Vec3 origin = scene::sub(place.t, view.eye);
+  double largest = 0, reach = 0;
+  for (int r = 0; r < 3; ++r) {
+    const Vec3& a = axes[r];
+    for (int c = 0; c < 3; ++c) {
+      const double m = a[0] * place.m[0][c] + a[1] * place.m[1][c] + a[2] * place.m[2][c];
+      largest = std::max(largest, std::fabs(m));
+      v.m[r][c] = std::isfinite(m) && std::fabs(m) < kCameraExtent ? fixed(m) : 0;
+      v.nm[r][c] = scale > 0 && std::isfinite(m / scale) ? fixed(m / scale) : 0;
+    }
+    const double t = scene::dot(a, origin);
+    reach = std::max(reach, std::fabs(t));
+    v.t[r] = std::isfinite(t) && std::fabs(t) < kCameraExtent ? fixed(t) : 0;
+    v.light[r] = fixed(scene::dot(a, towards_light));
+  }
+  // Every camera-space coordinate stays within kCameraExtent.
+  v.usable = !o.fixed.empty() && std::isfinite(largest) && std::isfinite(reach) &&
+             3 * largest * o.extent + reach < kCameraExtent;
+  v.ambient = fixed(std::clamp(light.ambient, 0.0, 1.0));
+  v.near = fixed(scene::kNear);
+  v.far = fixed(scene::kFar);
+  v.focal = std::llround(view.focal * 256.0);
+  v.centre_x = std::llround(view.centre_x * 256.0);
+  v.centre_y = std::llround(view.centre_y * 256.0);
+  const double depth = 65535.0 * 256.0 * scene::kFar / (scene::kFar - scene::kNear);
+  v.depth_far = std::llround(depth);
+  v.depth_near = std::llround(depth * scene::kNear);
+  v.usable = v.usable && v.focal < (int64_t(1) << 22) && std::fabs(view.centre_x) < 65536 &&
+             std::fabs(view.centre_y) < 65536;
+  return v;
+}
+
+// Scales a vector to length 1 in 16.16, or zero; components up to 2^31.
+void normalise(int64_t v[3]) {
+  const uint64_t square = static_cast<uint64_t>(v[0] * v[0]) + static_cast<uint64_t>(v[1] * v[1]) +
+                          static_cast<uint64_t>(v[2] * v[2]);
+  uint64_t root = 0, rest = square;  // the integer square root, two bits at a time
+  for (uint64_t bit = uint64_t(1) << 62; bit != 0; bit >>= 2) {
+    if (rest >= root + bit) {
+      rest -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  for (int k = 0; k < 3; ++k) v[k] = root == 0 ? 0 : v[k] * kOne / static_cast<int64_t>(root);
+}
+
+// The light level (0 .. 65536) of a surface facing `n` (16.16, length 1).
+int32_t fixed_level(const FixedView& v, const int64_t n[3]) {
+  const int64_t d = (n[0] * v.light[0] + n[1] * v.light[1] + n[2] * v.light[2]) >> 16;
+  return v.ambient +
+         static_cast<int32_t>(((kOne - v.ambient) * std::clamp<int64_t>(d, 0, kOne)) >> 16);
+}
+
+// The pose in the camera's space: positions and normals of every record, 16.16.
+void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
+  const scene::FrameChoice choice = scene::frame_choice(o);
+  const std::vector<scene::FixedRecord>& a = o.fixed[choice.first];
+  const std::vector<scene::FixedRecord>* b = choice.blended ? &o.fixed[choice.first + 1] : nullptr;
+  const int64_t blend = choice.blended ? fixed(choice.blend) : 0;
+  l.camera.resize(a.size() * 3);
+  l.normals.resize(a.size() * 3);
+  for (size_t i = 0; i < a.size(); ++i) {
+    int64_t p[3], n[3];
+    for (int k = 0; k < 3; ++k) {
+      p[k] = a[i].position[k];
+      n[k] = a[i].normal[k];
+      if (b != nullptr) {
+        p[k] += ((*b)[i].position[k] - p[k]) * blend >> 16;
+        n[k] += ((*b)[i].normal[k] - n[k]) * blend >> 16;
+      }
+    }
+    if (b != nullptr) normalise(n);
+    for (int r = 0; r < 3; ++r) {
+      l.camera[i * 3 + r] = static_cast<int32_t>(
+          ((v.m[r][0] * p[0] + v.m[r][1] * p[1] + v.m[r][2] * p[2]) >> 16) + v.t[r]);
+      l.normals[i * 3 + r] =
+          static_cast<int32_t>((v.nm[r][0] * n[0] + v.nm[r][1] * n[1] + v.nm[r][2] * n[2]) >> 16);
+    }
+  }
+}
+
+// Projects a camera-space corner onto the subpixel grid; false when it lands outside the
+// rasteriser's guard band.
+bool project(const FixedView& v, const int32_t* c, gl::ProjectedCorner& out) {
+  const int64_t reciprocal = (int64_t(1) << 40) / c[2];  // 1 / distance in 8.24
+  const int64_t x = v.centre_x + ((((c[0] * reciprocal) >> 16) * v.focal) >> 24);
+  const int64_t y = v.centre_y - ((((c[1] * reciprocal) >> 16) * v.focal) >> 24);
+  if (x <= -kGuardBand || x >= kGuardBand || y <= -kGuardBand || y >= kGuardBand) return false;
+  out.x = static_cast<int32_t>(x);
+  out.y = static_cast<int32_t>(y);
+  const int64_t z = v.depth_far - ((v.depth_near * reciprocal) >> 24);
+  out.z = static_cast<int32_t>(std::clamp<int64_t>(z, 0, 65535 * 256));
+  out.q = static_cast<float>(reciprocal) * (1.0f / 16777216.0f);
+  return true;
+}
+
+// The fixed path's corners; triangles it cannot take go to the double path.
+void fixed_corners(const scene::Object& o, const scene::View& view, const FixedView& v,
+                   DrawLists& l) {
+  fixed_pose(o, v, l);
+  const scene::FrameChoice choice = scene::frame_choice(o);
+  const std::vector<MeshTriangle>& triangles = o.triangles[choice.first];
+  const std::vector<VertexRecord>& records = o.mesh.frames[choice.first].records;
+  const std::vector<scene::FixedRecord>& fixed_records = o.fixed[choice.first];
+  const bool textured = o.texture >= 0;
+  for (const MeshTriangle& t : triangles) {
+    const int32_t* c[3];
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = &l.camera[t.corner[k] * 3];
+      inside = inside && c[k][2] >= v.near && c[k][2] <= v.far;
+    }
+    gl::ProjectedCorner corner[3];
+    for (int k = 0; k < 3 && inside; ++k) inside = project(v, c[k], corner[k]);
+    // Facing: counter-clockwise as seen on the screen is the front (a negative area with rows
+    // counted down), for corners in front of the eye.
+    int64_t area = 0;
+    if (inside) {
+      area = (static_cast<int64_t>(corner[1].x) - corner[0].x) * (corner[2].y - corner[0].y) -
+             (static_cast<int64_t>(corner[2].x) - corner[0].x) * (corner[1].y - corner[0].y);
+      if (area == 0) continue;  // covers no pixel
+      if (area > 0 && o.sides == 1) continue;
+    }
+    // Normals: the file's, or the face's where the file has none.
+    int64_t normal[3][3], mean[3] = {0, 0, 0};
+    int64_t face[3] = {0, 0, 0};
+    bool face_made = false;
+    for (int k = 0; k < 3; ++k) {
+      const int32_t* n = &l.normals[t.corner[k] * 3];
+      if (n[0] == 0 && n[1] == 0 && n[2] == 0) {
+        if (!face_made) {
+          // In (x, y, distance) a right-handed cross product turns over: negated.
+          int64_t e1[3], e2[3];
+          for (int r = 0; r < 3; ++r) {
+            e1[r] = (static_cast<int64_t>(c[1][r]) - c[0][r]) >> 8;
+            e2[r] = (static_cast<int64_t>(c[2][r]) - c[0][r]) >> 8;
+          }
+          face[0] = -(e1[1] * e2[2] - e1[2] * e2[1]);
+          face[1] = -(e1[2] * e2[0] - e1[0] * e2[2]);
+          face[2] = -(e1[0] * e2[1] - e1[1] * e2[0]);
+          while (std::abs(face[0]) >= (int64_t(1) << 30) ||
+                 std::abs(face[1]) >= (int64_t(1) << 30) || std::abs(face[2]) >= (int64_t(1) << 30))
+            for (int64_t& f : face) f /= 2;
+          normalise(face);
+          face_made = true;
+        }
+        for (int r = 0; r < 3; ++r) normal[k][r] = face[r];
+      } else {
+        for (int r = 0; r < 3; ++r) normal[k][r] = n[r];
+      }
+      for (int r = 0; r < 3; ++r) mean[r] += normal[k][r];
+    }
+    // Two-sided: the side seen is lit, whichever way the file turns the triangle (the eye is
+    // the origin here).
+    if (o.sides == 2) {
+      int64_t towards = 0;
+      for (int r = 0; r < 3; ++r)
+        towards -= mean[r] * ((static_cast<int64_t>(c[0][r]) + c[1][r] + c[2][r]) >> 8);
+      if (towards < 0) {
+        for (auto& n : normal)
+          for (int64_t& x : n) x = -x;
+        for (int64_t& x : mean) x = -x;
+      }
+    }
+    int32_t level[3];
+    if (o.smooth) {
+      for (int k = 0; k < 3; ++k) level[k] = fixed_level(v, normal[k]);
+    } else {
+      normalise(mean);
+      level[0] = level[1] = level[2] = fixed_level(v, mean);
+    }
+    if (!inside) {
+      // Reaching the near or far plane or far off the screen: the GL clips it in double.
+      // Facing in right-handed camera space (x, y, -distance), the eye at the origin.
+      Vec3 p[3];
+      for (int k = 0; k < 3; ++k) p[k] = {c[k][0] / 65536.0, c[k][1] / 65536.0, -c[k][2] / 65536.0};
+      const Vec3 f = scene::cross(scene::sub(p[1], p[0]), scene::sub(p[2], p[0]));
+      const bool front = scene::dot(f, p[0]) < 0;
+      if (!front && o.sides == 1) continue;
+      for (int k = 0; k < 3; ++k) {
+        const VertexRecord& r = records[t.corner[k]];
+        const int32_t* colour16 = fixed_records[t.corner[k]].colour;
+        const double l16 = level[k] / 65536.0;
+        const double colour[3] = {colour16[0] / 65536.0 * l16, colour16[1] / 65536.0 * l16,
+                                  colour16[2] / 65536.0 * l16};
+        push_double_corner(l.corners[front ? 0 : 1], view, {p[k][0], p[k][1], -p[k][2]}, r.u, r.v,
+                           colour);
+      }
+      continue;
+    }
+    std::vector<gl::ProjectedCorner>& list = l.projected[area < 0 ? 0 : 1];
+    for (int k = 0; k < 3; ++k) {
+      const scene::FixedRecord& fr = fixed_records[t.corner[k]];
+      corner[k].r = static_cast<int32_t>((static_cast<int64_t>(fr.colour[0]) * level[k]) >> 16);
+      corner[k].g = static_cast<int32_t>((static_cast<int64_t>(fr.colour[1]) * level[k]) >> 16);
+      corner[k].b = static_cast<int32_t>((static_cast<int64_t>(fr.colour[2]) * level[k]) >> 16);
+      if (textured) {
+        corner[k].s = records[t.corner[k]].u;
+        corner[k].t = records[t.corner[k]].v;
+      } else {
+        corner[k].s = corner[k].t = 0;
+      }
+      list.push_back(corner[k]);
+    }
+  }
+}
+
+void draw_double(const std::vector<float>& corners) {
   if (corners.empty()) return;
+  const GLsizei stride = kFloatsPerCorner * sizeof(float);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(4, GL_FLOAT, stride, corners.data());
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, stride, corners.data() + 4);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(3, GL_FLOAT, stride, corners.data() + 6);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / kFloatsPerCorner));
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+}
+
+}  // namespace
+
+void OBJECTDRAW(Number object) {
+  scene::Object* o = scene::object_at(object);
+  scene::Scene* s = scene::current_scene();
+  if (o == nullptr || s == nullptr || gl::current_context() == nullptr) return;
+  if (o->mesh.frames.empty()) return;
+  const scene::View view = scene::current_view(s->camera);
+  const Vec3 towards_light = scene::scaled(scene::normalised(s->light.direction), -1);
+  DrawLists& l = lists();
+  for (int side = 0; side < 2; ++side) {
+    l.corners[side].clear();
+    l.projected[side].clear();
+  }
+  const FixedView fv = fixed_view(*o, view, towards_light, s->light);
+  if (fv.usable)
+    fixed_corners(*o, view, fv, l);
+  else
+    double_corners(*o, *s, view, towards_light, l);
+  if (l.corners[0].empty() && l.corners[1].empty() && l.projected[0].empty() &&
+      l.projected[1].empty())
+    return;
 
   const Gp2xVideo& video = gp2x_video();
   glScissor(video.clip_x, video.clip_y, video.clip_width, video.clip_height);
@@ -117,19 +393,13 @@ void OBJECTDRAW(Number object) {
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  const GLsizei stride = kFloatsPerCorner * sizeof(float);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(4, GL_FLOAT, stride, corners.data());
-  if (textured) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, stride, corners.data() + 4);
+  // Seen-from-behind faces last: where they meet a front face at the same depth (the outline
+  // of a two-sided object), the front face, drawn first, keeps the pixel.
+  for (int side = 0; side < 2; ++side) {
+    gl::draw_projected(GL_TRIANGLES, l.projected[side].data(),
+                       static_cast<int>(l.projected[side].size()), true);
+    draw_double(l.corners[side]);
   }
-  glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(3, GL_FLOAT, stride, corners.data() + 6);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / kFloatsPerCorner));
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   // As the polygon commands leave it.

@@ -76,6 +76,22 @@ Placement placement_of(const Object& object) {
   return p;
 }
 
+FrameChoice frame_choice(const Object& object) {
+  FrameChoice c;
+  const std::vector<MeshFrame>& frames = object.mesh.frames;
+  if (frames.empty()) return c;
+  const int last = static_cast<int>(frames.size()) - 1;
+  double f = std::isfinite(object.frame) ? object.frame : 0.0;
+  f = std::clamp(f, 0.0, static_cast<double>(last));
+  const int first = static_cast<int>(f);
+  c.first = static_cast<size_t>(first);
+  c.blend = f - first;
+  // Blending needs the next pose to have the same stream; otherwise the frame shows as it is.
+  c.blended = c.blend > 0 && first < last &&
+              frames[c.first + 1].records.size() == frames[c.first].records.size();
+  return c;
+}
+
 void pose_of(const Object& object, Pose& pose, bool with_normals) {
   const Mesh& mesh = object.mesh;
   pose.positions.clear();
@@ -83,17 +99,11 @@ void pose_of(const Object& object, Pose& pose, bool with_normals) {
   pose.triangles = nullptr;
   pose.records = nullptr;
   if (mesh.frames.empty()) return;
-  const int last = static_cast<int>(mesh.frames.size()) - 1;
-  double f = std::isfinite(object.frame) ? object.frame : 0.0;
-  f = std::clamp(f, 0.0, static_cast<double>(last));
-  const int first = static_cast<int>(f);
-  const double blend = f - first;
-  const std::vector<VertexRecord>& a = mesh.frames[static_cast<size_t>(first)].records;
-  // Blending needs the next pose to have the same stream; otherwise the frame shows as it is.
-  const std::vector<VertexRecord>* b = nullptr;
-  if (blend > 0 && first < last &&
-      mesh.frames[static_cast<size_t>(first) + 1].records.size() == a.size())
-    b = &mesh.frames[static_cast<size_t>(first) + 1].records;
+  const FrameChoice choice = frame_choice(object);
+  const size_t first = choice.first;
+  const double blend = choice.blend;
+  const std::vector<VertexRecord>& a = mesh.frames[first].records;
+  const std::vector<VertexRecord>* b = choice.blended ? &mesh.frames[first + 1].records : nullptr;
   const Placement place = placement_of(object);
   pose.positions.resize(a.size());
   if (with_normals) pose.normals.resize(a.size());
@@ -106,7 +116,7 @@ void pose_of(const Object& object, Pose& pose, bool with_normals) {
     pose.positions[i] = place.apply(p);
     if (with_normals) pose.normals[i] = normalised(place.turn(n));
   }
-  pose.triangles = &object.triangles[static_cast<size_t>(first)];
+  pose.triangles = &object.triangles[first];
   pose.records = &a;
 }
 
@@ -141,6 +151,45 @@ View current_view(const Camera& camera) {
   v.centre_x = x + w * 0.5;
   v.centre_y = y + h * 0.5;
   return v;
+}
+
+}  // namespace scene
+
+namespace scene {
+
+namespace {
+
+int32_t to_fixed(double v) {
+  return static_cast<int32_t>(std::lround(v * 65536.0));
+}
+
+}  // namespace
+
+void make_fixed_records(Object& object) {
+  object.fixed.clear();
+  object.extent = 0;
+  for (const MeshFrame& frame : object.mesh.frames) {
+    for (const VertexRecord& r : frame.records) {
+      for (float c : r.position) {
+        const double a = std::fabs(static_cast<double>(c));
+        object.extent = std::isfinite(a) ? std::max(object.extent, a) : kFixedExtent * 2;
+      }
+    }
+  }
+  if (!(object.extent <= kFixedExtent)) return;
+  for (const MeshFrame& frame : object.mesh.frames) {
+    std::vector<FixedRecord>& out = object.fixed.emplace_back(frame.records.size());
+    for (size_t i = 0; i < frame.records.size(); ++i) {
+      const VertexRecord& r = frame.records[i];
+      const Vec3 n = normalised(vec(r.normal));
+      const bool unit = std::isfinite(n[0]) && std::fabs(length(n) - 1.0) < 1e-6;
+      for (int k = 0; k < 3; ++k) {
+        out[i].position[k] = to_fixed(r.position[k]);
+        out[i].normal[k] = unit ? to_fixed(n[static_cast<size_t>(k)]) : 0;
+        out[i].colour[k] = to_fixed(std::clamp(static_cast<double>(r.colour[k]), 0.0, 1.0));
+      }
+    }
+  }
 }
 
 }  // namespace scene

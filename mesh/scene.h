@@ -36,6 +36,18 @@ Vec3 normalised(const Vec3& a);
 
 constexpr int kObjects = 1024;
 
+// A vertex record in 16.16 fixed point, what the drawing reads every frame so that it needs no
+// floating point: the position, the normal at length 1 (zero for none) and the colour
+// (0 .. 65536 a channel).
+struct FixedRecord {
+  int32_t position[3];
+  int32_t normal[3];
+  int32_t colour[3];
+};
+// Coordinates up to this (in units) are kept in fixed point; a mesh reaching farther is drawn
+// in double.
+constexpr double kFixedExtent = 16384.0;
+
 // One object: a mesh with its triangles and where the program put it.
 struct Object {
   Mesh mesh;
@@ -48,7 +60,13 @@ struct Object {
   int32_t texture = -1;  // sprite slot, -1 = none
   int sides = 1;
   bool smooth = true;
+  // Per frame, its records in fixed point (made at load by make_fixed_records); empty when a
+  // coordinate is beyond kFixedExtent. `extent` is the largest coordinate of any frame.
+  std::vector<std::vector<FixedRecord>> fixed;
+  double extent = 0;
 };
+
+void make_fixed_records(Object& object);
 
 // Rotation and scale then translation: world = m p + t.
 struct Placement {
@@ -70,6 +88,13 @@ struct Pose {
   const std::vector<VertexRecord>* records = nullptr;  // for colours and texture coordinates
 };
 void pose_of(const Object& object, Pose& pose, bool with_normals);
+// The frame a pose shows, and whether (and how far) it blends with the next.
+struct FrameChoice {
+  size_t first = 0;
+  double blend = 0;
+  bool blended = false;
+};
+FrameChoice frame_choice(const Object& object);
 
 struct Camera {
   Vec3 position{0, 0, 10};

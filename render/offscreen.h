@@ -9,13 +9,14 @@
 //
 // Polygons: POLYBEGIN picks a slot's picture as the texture (made on first use: 256 x 256
 // RGB565, nearest resampling, rows upside down so that GL's t runs up the picture), POLYPOINT
-// adds corners, POLYEND draws them as one fan with GL in screen pixels. Corners whose colour is
-// the sprite key get alpha 0, which with blending off (as here) draws them like any other.
+// adds corners, POLYEND draws them as one fan with GL in screen pixels. A corner whose colour
+// is the sprite key draws like any other (there is no blending).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "gl/gl.h"
 #include "render/render.h"
 #include "runtime/core/number.h"
 
@@ -36,6 +37,8 @@ void end_offscreen(OpenGLRainbows& r);
 // The capacity a corner list of `capacity` grows to when it needs room for `needed` corners:
 // 512 if that suffices, otherwise the next multiple of 128 above `needed`; 0 past the limit.
 size_t polygon_capacity_for(size_t capacity, size_t needed);
-// The corners added since the last POLYBEGIN: x, y, u, v, red, green, blue, alpha each.
-const float* polygon_corners();
+// The corners added since the last POLYBEGIN, as the GL takes them: x and y in 1/256 pixel,
+// texture coordinates (0, 0 untextured), the colour at the level of the time (0 .. 65536 a
+// channel).
+const gl::ProjectedCorner* polygon_corners();
 size_t polygon_corner_count();

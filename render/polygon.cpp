@@ -1,6 +1,7 @@
-// GL polygons: a process-wide list of corners, laid out as GL reads them (x, y, u, v, red,
-// green, blue, alpha: 32 bytes a corner), drawn as one triangle fan; and the textures made from
-// sprite slots for them.
+// GL polygons: a process-wide list of corners, kept in the GL's own integers from the moment
+// POLYPOINT takes them (subpixel positions, 16-bit colour channels), so that each Number is
+// converted once and POLYEND hands them on without a float round trip; drawn as one triangle
+// fan. And the textures made from sprite slots for them.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,12 +10,10 @@
 
 namespace {
 
-constexpr size_t kFloatsPerCorner = 8;
-
 // The corner list lives for the whole process; only POLYBEGIN empties it, so a second POLYEND
 // draws the same polygon again.
 struct CornerList {
-  float* corners = nullptr;
+  gl::ProjectedCorner* corners = nullptr;
   size_t count = 0;
   size_t capacity = 0;
   int32_t slot = -1;  // texture slot, -1 = untextured
@@ -26,9 +25,10 @@ struct CornerList {
     if (needed <= capacity) return true;
     const size_t grown = polygon_capacity_for(capacity, needed);
     if (grown == 0) return false;
-    auto* bigger = static_cast<float*>(std::malloc(grown * kFloatsPerCorner * sizeof(float)));
+    auto* bigger =
+        static_cast<gl::ProjectedCorner*>(std::malloc(grown * sizeof(gl::ProjectedCorner)));
     if (bigger == nullptr) return false;
-    if (count > 0) std::memcpy(bigger, corners, count * kFloatsPerCorner * sizeof(float));
+    if (count > 0) std::memcpy(bigger, corners, count * sizeof(gl::ProjectedCorner));
     std::free(corners);
     corners = bigger;
     capacity = grown;
@@ -38,12 +38,26 @@ struct CornerList {
 
 CornerList g_polygon;
 
-bool slot_in_store(int32_t slot) {
-  return slot >= 0 && slot < kSpriteSlots;
+// Pixels beyond this from the origin are past the GL's guard band (their triangles are dropped);
+// held here so that the subpixel position stays within 32 bits.
+constexpr int32_t kFarPixel = int32_t(1) << 22;
+// Depth halfway, where two coordinates put a corner (unused: polygons are not depth-tested).
+constexpr int32_t kMiddleDepth = 8388480;
+
+int32_t subpixel(Number v) {
+  int32_t p = to_signed(v);
+  p = p < -kFarPixel ? -kFarPixel : (p > kFarPixel ? kFarPixel : p);
+  return p * 256;
 }
 
-float unit_of(uint32_t channel, float level) {
-  return static_cast<float>(channel & 255u) / 255.0f * level;
+// A colour channel 0..255 at a level (0 .. 2^24 for 0 .. 256) as the GL's 0 .. 65536.
+int32_t channel_at(uint32_t channel, uint32_t level) {
+  const uint32_t v = ((channel & 255u) * level + 127u) / 255u;
+  return static_cast<int32_t>(v < 65536u ? v : 65536u);
+}
+
+bool slot_in_store(int32_t slot) {
+  return slot >= 0 && slot < kSpriteSlots;
 }
 
 }  // namespace
@@ -55,7 +69,7 @@ size_t polygon_capacity_for(size_t capacity, size_t needed) {
   return (needed / 128) * 128 + 128;
 }
 
-const float* polygon_corners() {
+const gl::ProjectedCorner* polygon_corners() {
   return g_polygon.corners;
 }
 
@@ -125,39 +139,33 @@ void POLYPOINT(Number x, Number y, Number texture_x, Number texture_y, Number co
     if (sh != 0) v = static_cast<float>((r->source_height[slot] - texture_y) / sh);
   }
   const uint32_t colour = to_unsigned(colour_value);
+  // The level as 16.16, up to 256 (a brighter level only saturates sooner).
   const float level = r->colour_level;
-  float* c = g_polygon.corners + g_polygon.count * kFloatsPerCorner;
-  c[0] = static_cast<float>(to_signed(x));
-  c[1] = static_cast<float>(to_signed(y));
-  c[2] = u;
-  c[3] = v;
-  c[4] = unit_of(colour, level);
-  c[5] = unit_of(colour >> 8, level);
-  c[6] = unit_of(colour >> 16, level);
-  c[7] = colour == static_cast<uint32_t>(r->sprite_key) ? 0.0f : 1.0f;
+  const uint32_t level16 = !(level > 0.0f)  ? 0u
+                           : level < 256.0f ? static_cast<uint32_t>(level * 65536.0f + 0.5f)
+                                            : 1u << 24;
+  gl::ProjectedCorner& c = g_polygon.corners[g_polygon.count];
+  c.x = subpixel(x);
+  c.y = subpixel(y);
+  c.r = channel_at(colour, level16);
+  c.g = channel_at(colour >> 8, level16);
+  c.b = channel_at(colour >> 16, level16);
+  c.z = kMiddleDepth;
+  c.s = u;
+  c.t = v;
+  c.q = 1.0f;
   ++g_polygon.count;
 }
 
 void POLYEND() {
   OpenGLRainbows* r = renderer();
   const float level = r != nullptr ? r->colour_level : 1.0f;
-  const GLsizei stride = static_cast<GLsizei>(kFloatsPerCorner * sizeof(float));
-  const float* list = g_polygon.corners;
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_DITHER);
   glShadeModel(GL_SMOOTH);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(2, GL_FLOAT, stride, list);
-  if (g_polygon.slot >= 0) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, stride, list != nullptr ? list + 2 : nullptr);
-  }
-  glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(4, GL_FLOAT, stride, list != nullptr ? list + 4 : nullptr);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(g_polygon.count));
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
+  if (g_polygon.corners != nullptr)
+    gl::draw_projected(GL_TRIANGLE_FAN, g_polygon.corners, static_cast<int>(g_polygon.count),
+                       false);
   glShadeModel(GL_FLAT);
   glEnable(GL_TEXTURE_2D);
   glColor4f(level, level, level, level);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/raster.h"
 #include "gl_fixture.h"
 
 namespace {
@@ -431,6 +432,45 @@ TEST_F(GlTest, ColourBufferCanMove) {
   draw(GL_TRIANGLE_FAN, {at(0, 0), at(4, 0), at(4, 4), at(0, 4)});
   EXPECT_EQ(covered(), 0);
   EXPECT_EQ(other[0], 0xFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+// The span walker steps each edge's bound down the rows with a quotient and a remainder instead
+// of dividing per row: on every row it must find the columns row_span's exact division finds.
+// Random triangles of every scale, slivers and horizontal edges among them, and some reaching
+// far past a small target (the guard band's largest numbers).
+TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
+  std::mt19937 random(29);
+  const float scales[] = {3.0f, 40.0f, 500.0f, 2000000.0f};
+  int rows = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const float scale = scales[n % 4];
+    std::uniform_real_distribution<float> coordinate(-scale, scale);
+    gl::RasterVertex v[3] = {};
+    for (gl::RasterVertex& p : v) {
+      p.x = 32 + coordinate(random);
+      p.y = 24 + coordinate(random);
+    }
+    if (n % 7 == 0) v[1].y = v[0].y;                              // a horizontal edge
+    if (n % 11 == 0) v[2].x = v[0].x + (v[1].x - v[0].x) * 0.5f;  // a sliver, nearly
+    gl::TriangleSetup t;
+    if (!gl::setup_triangle(v[0], v[1], v[2], 64, 48, t)) continue;
+    gl::SpanWalker walker(t, t.first_row);
+    for (int y = t.first_row; y <= t.last_row; ++y, walker.next()) {
+      int x0 = -1, x1 = -1, w0 = -1, w1 = -1;
+      const bool exact = gl::row_span(t, y, x0, x1);
+      ASSERT_EQ(walker.span(w0, w1), exact) << "triangle " << n << " row " << y;
+      if (exact) {
+        ASSERT_EQ(w0, x0) << "triangle " << n << " row " << y;
+        ASSERT_EQ(w1, x1) << "triangle " << n << " row " << y;
+      }
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 10000);  // the table reached many rows, not only empty triangles
 }
 
 }  // namespace

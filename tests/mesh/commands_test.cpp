@@ -224,13 +224,17 @@ TEST_F(MeshCommandsTest, DrawingStaysInTheViewportAndGoesIntoTargets) {
   EXPECT_EQ(pixel(1, 1), kBlack);
 }
 
+// A square of side 4 about the origin facing +z, texture coordinates 0..1 from its bottom-left
+// corner.
+constexpr const char* kSquareFile =
+    "DDDA 1.0\n4  0 0  1 0  1 1  0 1\n"
+    "1 255 255 255 4  0 0  1 1  2 2  3 3\n"
+    "1\n4  -2 -2 0  2 -2 0  2 2 0  -2 2 0\n";
+
 TEST_F(MeshCommandsTest, TextureFollowsTheFilesCoordinates) {
-  // A square facing the camera, texture coordinates 0..1 from its bottom-left corner, and a
-  // picture of four colours: each quarter of the square shows the quarter of the picture.
-  const std::string square =
-      folder_.write("square.ddd", std::string("DDDA 1.0\n4  0 0  1 0  1 1  0 1\n"
-                                              "1 255 255 255 4  0 0  1 1  2 2  3 3\n"
-                                              "1\n4  -2 -2 0  2 -2 0  2 2 0  -2 2 0\n"));
+  // A square facing the camera and a picture of four colours: each quarter of the square shows
+  // the quarter of the picture.
+  const std::string square = folder_.write("square.ddd", kSquareFile);
   ASSERT_EQ(OBJECTLOAD(1, square.c_str()), 1.0);
   constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
   make_sprite(40, 2, 2, {kRed, kGreen, kBlue, kWhite});  // top row red, green
@@ -257,6 +261,45 @@ TEST_F(MeshCommandsTest, TextureFollowsTheFilesCoordinates) {
   EXPECT_GT(pixel(mx + 2, 100), 0);
   OBJECTTEXTURE(1, -1);
   OBJECTDRAW(1);
+}
+
+// The drawing is integer arithmetic from the pose to the pixels, so every processor draws the
+// same picture: this scene's checksum is pinned here and the ARM build's suite (under qemu)
+// checks it too. A lit, depth-tested, textured square turned away and a smoothly lit cube
+// through it, the near plane cutting a third object, and a polygon fan over them. Should a
+// deliberate change of the drawing move it, look at the new picture before taking its sum.
+TEST_F(MeshCommandsTest, ALitDepthTestedTexturedScenePinsItsPixels) {
+  const std::string square = folder_.write("square.ddd", kSquareFile);
+  ASSERT_EQ(OBJECTLOAD(1, square.c_str()), 1.0);
+  ASSERT_EQ(OBJECTLOAD(2, red_cube_.c_str()), 1.0);
+  ASSERT_EQ(OBJECTLOAD(3, cube_.c_str()), 1.0);
+  std::vector<uint16_t> texels(16 * 16);
+  for (int i = 0; i < 256; ++i)
+    texels[static_cast<size_t>(i)] = static_cast<uint16_t>(((i >> 4) ^ (i & 15)) * 0x0841 + i);
+  make_sprite(40, 16, 16, texels);
+  OBJECTTEXTURE(1, 40);
+  OBJECTTURN(1, 10, 50, 5);
+  OBJECTPOSITION(2, 0.5, 0.2, 0);
+  OBJECTTURN(2, 30, 20, 10);
+  OBJECTSCALE(2, 0.9);
+  OBJECTPOSITION(3, -1.5, -1, 9.6);  // reaching past the camera's near plane
+  LIGHTDIRECTION(1, -2, -1.5);
+  LIGHTAMBIENT(0.2);
+  OBJECTDRAW(1);
+  OBJECTDRAW(2);
+  OBJECTDRAW(3);
+  POLYBEGIN(-1);
+  POLYPOINT(20, 20, 0, 0, 0x0000FF);
+  POLYPOINT(120, 40, 0, 0, 0x00FF00);
+  POLYPOINT(60, 110, 0, 0, 0xFF0000);
+  POLYEND();
+  uint64_t sum = 14695981039346656037ull;  // FNV-1a over the pixels
+  for (uint16_t p : screen()) {
+    sum = (sum ^ (p & 255)) * 1099511628211ull;
+    sum = (sum ^ (p >> 8)) * 1099511628211ull;
+  }
+  EXPECT_GT(count_not(kBlack), 8000);
+  EXPECT_EQ(sum, 0x308026991b5c0084ull) << std::hex << sum;
 }
 
 TEST_F(MeshCommandsTest, CameraInsideAnObjectClipsAtTheNearPlane) {

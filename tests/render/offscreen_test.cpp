@@ -250,33 +250,32 @@ TEST_F(OffscreenTest, CornersCarryPositionTextureCoordinatesAndColour) {
   POLYPOINT(1, 2, 0, 0, kDefaultSpriteKey);
   BLENDLEVEL(0);
   ASSERT_EQ(polygon_corner_count(), 2u);
-  const float* c = polygon_corners();
-  EXPECT_EQ(c[0], 10.0f);  // integers
-  EXPECT_EQ(c[1], -3.0f);
-  EXPECT_FLOAT_EQ(c[2], 16.0f / 64);
-  EXPECT_FLOAT_EQ(c[3], (24.0f - 6) / 32);
-  EXPECT_FLOAT_EQ(c[4], 0.5f);
-  EXPECT_FLOAT_EQ(c[5], 128.0f / 255 * 0.5f);
-  EXPECT_FLOAT_EQ(c[6], 0.0f);
-  EXPECT_EQ(c[7], 1.0f);
-  EXPECT_EQ(c[8 + 7], 0.0f);  // the key colour
+  const gl::ProjectedCorner* c = polygon_corners();
+  EXPECT_EQ(c[0].x, 10 * 256);  // whole pixels, in the GL's 1/256
+  EXPECT_EQ(c[0].y, -3 * 256);
+  EXPECT_FLOAT_EQ(c[0].s, 16.0f / 64);
+  EXPECT_FLOAT_EQ(c[0].t, (24.0f - 6) / 32);
+  EXPECT_EQ(c[0].r, 32768);  // 0xFF at level 0.5
+  EXPECT_EQ(c[0].g, 16448);  // 0x80 / 255 * 0.5, rounded
+  EXPECT_EQ(c[0].b, 0);
+  EXPECT_EQ(c[1].x, 256);
   // Untextured: no texture coordinates.
   POLYBEGIN(-1);
   EXPECT_EQ(polygon_corner_count(), 0u);
   POLYPOINT(0, 0, 5, 5, 0);
-  EXPECT_EQ(polygon_corners()[2], 0.0f);
+  EXPECT_EQ(polygon_corners()[0].s, 0.0f);
 }
 
 TEST_F(OffscreenTest, TextureCoordinatesOfAPictureWithNoSizeAreZero) {
   CAPTURESPRITE(21, 0, 0, 0, 0);
   POLYBEGIN(21);
   POLYPOINT(0, 0, 5, 5, 0);
-  EXPECT_EQ(polygon_corners()[2], 0.0f);
-  EXPECT_EQ(polygon_corners()[3], 0.0f);
+  EXPECT_EQ(polygon_corners()[0].s, 0.0f);
+  EXPECT_EQ(polygon_corners()[0].t, 0.0f);
   // A slot past the store draws untextured.
   POLYBEGIN(70000);
   POLYPOINT(0, 0, 5, 5, 0);
-  EXPECT_EQ(polygon_corners()[2], 0.0f);
+  EXPECT_EQ(polygon_corners()[0].s, 0.0f);
   POLYEND();
 }
 
@@ -298,8 +297,8 @@ TEST_F(OffscreenTest, TheCornerListGrowsByItsRuleAndKeepsItsCorners) {
   for (int i = 0; i < 1500; ++i) POLYPOINT(i, -i, 0, 0, 0);
   ASSERT_EQ(polygon_corner_count(), 1500u);
   for (int i = 0; i < 1500; ++i) {
-    ASSERT_EQ(polygon_corners()[i * 8], static_cast<float>(i));
-    ASSERT_EQ(polygon_corners()[i * 8 + 1], static_cast<float>(-i));
+    ASSERT_EQ(polygon_corners()[i].x, i * 256);
+    ASSERT_EQ(polygon_corners()[i].y, -i * 256);
   }
 }
 
