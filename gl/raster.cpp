@@ -134,6 +134,22 @@ void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4], SpanSta
   }
 }
 
+// An untextured span of one colour: its four dithered pixels (by column modulo 4) repeat, so
+// each pixel is a store (and the depth test).
+template <bool kDepth>
+void fill_flat_span(uint16_t* dst, int x, int count, const uint16_t pixel[4], SpanState s,
+                    const SpanOptions& o) {
+  for (int i = 0; i < count; ++i, ++x) {
+    if constexpr (kDepth) {
+      const uint16_t z = static_cast<uint16_t>(s.z >> 16);
+      s.z = s.z + static_cast<uint32_t>(s.dz);
+      if (!(z < o.depth[i])) continue;
+      o.depth[i] = z;
+    }
+    dst[i] = pixel[x & 3];
+  }
+}
+
 // A plane a(P) = a0 + gx (Px - X0) + gy (Py - Y0) over subpixel positions.
 struct Plane {
   double a0 = 0, gx = 0, gy = 0;
@@ -172,6 +188,7 @@ struct FixedPlane {
   int64_t a0 = 0, gx = 0, gy = 0;
   // The value at a subpixel position, in units of 2^-extra (extra <= 8), rounded.
   int64_t at(const TriangleSetup& t, int64_t px, int64_t py, int extra) const {
+    if (gx == 0 && gy == 0) return a0 * (int64_t(1) << extra);
     const int64_t sum = saturating_product(gx, px - t.x[0]) + saturating_product(gy, py - t.y[0]);
     const int shift = kGradientBits - extra;
     return a0 * (int64_t(1) << extra) + ((sum + (int64_t(1) << (shift - 1))) >> shift);
@@ -460,6 +477,7 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     col1 = std::min(col1, target.clip_x1);
   }
   SpanOptions options{&texture, nullptr, perspective};
+  const bool flat = s.dr == 0 && s.dg == 0 && s.db == 0;
   if (row0 > row1) return;
   SpanWalker walker(t, row0);
   for (int y = row0; y <= row1; ++y, walker.next()) {
@@ -498,6 +516,18 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
         fill_span<true, true>(dst, x0, x1 - x0, dither, s, options);
       else
         fill_span<true, false>(dst, x0, x1 - x0, dither, s, options);
+    } else if (flat) {
+      uint16_t pixel[4];
+      for (int i = 0; i < 4; ++i) {
+        const auto red = static_cast<uint32_t>(31 * clamp_unit(s.r) + dither[i]) >> 16;
+        const auto green = static_cast<uint32_t>(63 * clamp_unit(s.g) + dither[i]) >> 16;
+        const auto blue = static_cast<uint32_t>(31 * clamp_unit(s.b) + dither[i]) >> 16;
+        pixel[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+      }
+      if (depth)
+        fill_flat_span<true>(dst, x0, x1 - x0, pixel, s, options);
+      else
+        fill_flat_span<false>(dst, x0, x1 - x0, pixel, s, options);
     } else if (depth) {
       fill_span<false, true>(dst, x0, x1 - x0, dither, s, options);
     } else {

@@ -217,7 +217,7 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
 
 // Projects a camera-space corner onto the subpixel grid; false when it lands outside the
 // rasteriser's guard band.
-bool project(const FixedView& v, const int32_t* c, gl::ProjectedCorner& out) {
+bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedCorner& out) {
   const int64_t reciprocal = (int64_t(1) << 40) / c[2];  // 1 / distance in 8.24
   const int64_t x = v.centre_x + ((((c[0] * reciprocal) >> 16) * v.focal) >> 24);
   const int64_t y = v.centre_y - ((((c[1] * reciprocal) >> 16) * v.focal) >> 24);
@@ -226,7 +226,8 @@ bool project(const FixedView& v, const int32_t* c, gl::ProjectedCorner& out) {
   out.y = static_cast<int32_t>(y);
   const int64_t z = v.depth_far - ((v.depth_near * reciprocal) >> 24);
   out.z = static_cast<int32_t>(std::clamp<int64_t>(z, 0, 65535 * 256));
-  out.q = static_cast<float>(reciprocal) * (1.0f / 16777216.0f);
+  // 1 / w matters to textures alone; the float conversion is spared the others.
+  out.q = textured ? static_cast<float>(reciprocal) * (1.0f / 16777216.0f) : 1.0f;
   return true;
 }
 
@@ -247,7 +248,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       inside = inside && c[k][2] >= v.near && c[k][2] <= v.far;
     }
     gl::ProjectedCorner corner[3];
-    for (int k = 0; k < 3 && inside; ++k) inside = project(v, c[k], corner[k]);
+    for (int k = 0; k < 3 && inside; ++k) inside = project(v, c[k], textured, corner[k]);
     // Facing: counter-clockwise as seen on the screen is the front (a negative area with rows
     // counted down), for corners in front of the eye.
     int64_t area = 0;

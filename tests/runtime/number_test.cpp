@@ -37,6 +37,16 @@ TEST(NumberConversion, SignedAndUnsignedRules) {
       {kNaN, 0, 0},
       {kInf, 2147483647, 4294967295u},
       {-kInf, -2147483647 - 1, 0},
+      {-kNaN, 0, 0},
+      {-0.0, 0, 0},
+      {0.9999999999, 0, 0},
+      {1.0, 1, 1},
+      {-1.0, -1, 0},
+      {4.9e-324, 0, 0},  // the smallest subnormal
+      {65535.75, 65535, 65535u},
+      {-2147483647.5, -2147483647, 0},
+      {4503599627370497.0, 2147483647, 4294967295u},  // 2^52 + 1: no fraction bits left
+      {1073741824.5, 1073741824, 1073741824u},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.value);
