@@ -6,8 +6,9 @@
 # no board and no frame wait in it: every instruction counted is work.
 #   object: the teapot through OBJECTDRAW, and the depth clear.
 #   fans:   the engine's share of the old way, 992 POLYPOINT fans of three corners.
+#   quad:   one POLYPOINT polygon of 240 x 160 pixels (38,400), smooth colours: per pixel.
 # Usage: bench/mesh_frames.sh [arm-build-dir] [sysroot]   (after `make arm-build`)
-# PROFILE=N prints instead, for each scene, the N symbols with the most instructions of a frame
+# SCENES="object" picks scenes. PROFILE=N prints instead, for each scene, the N symbols with the most instructions of a frame
 # in their own code, and the N that spend the most in the helpers they call (soft float).
 set -euo pipefail
 build=${1:-build-arm}
@@ -37,7 +38,7 @@ run() {  # scene frames plugin-options -> the plugin's output file
 if [ -n "${PROFILE:-}" ]; then
   demangle=cat
   command -v c++filt > /dev/null && demangle=c++filt
-  for scene in object fans; do
+  for scene in ${SCENES:-object fans quad}; do
     run "$scene" "$hold" "profile=$work/a.txt"
     run "$scene" $((hold + extra)) "profile=$work/b.txt"
     awk -v extra="$extra" 'NR == FNR { a[$2] = $1; next } { d = ($1 - a[$2]) / extra; if (d >= 1) printf "%12d %s\n", d, $2 }' \
@@ -56,7 +57,7 @@ count() {  # scene frames -> instructions of the whole run
 }
 
 printf '%-8s %14s %10s\n' "scene" "ARM instr." "of budget"
-for scene in object fans; do
+for scene in ${SCENES:-object fans quad}; do
   a=$(count "$scene" "$hold")
   b=$(count "$scene" $((hold + extra)))
   awk -v s="$scene" -v a="$a" -v b="$b" -v n="$extra" -v budget="$budget" \

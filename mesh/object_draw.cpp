@@ -195,22 +195,29 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
   const int64_t blend = choice.blended ? fixed(choice.blend) : 0;
   l.camera.resize(a.size() * 3);
   l.normals.resize(a.size() * 3);
+  // 32-bit factors, so that each product is one 32 x 32 -> 64 multiplication on the console.
+  auto row = [](const int32_t m[3], const int32_t x[3]) {
+    return static_cast<int32_t>(
+        (int64_t{m[0]} * x[0] + int64_t{m[1]} * x[1] + int64_t{m[2]} * x[2]) >> 16);
+  };
   for (size_t i = 0; i < a.size(); ++i) {
-    int64_t p[3], n[3];
+    int32_t p[3], n[3];
     for (int k = 0; k < 3; ++k) {
       p[k] = a[i].position[k];
       n[k] = a[i].normal[k];
-      if (b != nullptr) {
-        p[k] += ((*b)[i].position[k] - p[k]) * blend >> 16;
-        n[k] += ((*b)[i].normal[k] - n[k]) * blend >> 16;
-      }
     }
-    if (b != nullptr) normalise(n);
+    if (b != nullptr) {
+      int64_t blended[3];
+      for (int k = 0; k < 3; ++k) {
+        p[k] += static_cast<int32_t>((int64_t{(*b)[i].position[k]} - p[k]) * blend >> 16);
+        blended[k] = n[k] + ((int64_t{(*b)[i].normal[k]} - n[k]) * blend >> 16);
+      }
+      normalise(blended);
+      for (int k = 0; k < 3; ++k) n[k] = static_cast<int32_t>(blended[k]);
+    }
     for (int r = 0; r < 3; ++r) {
-      l.camera[i * 3 + r] = static_cast<int32_t>(
-          ((v.m[r][0] * p[0] + v.m[r][1] * p[1] + v.m[r][2] * p[2]) >> 16) + v.t[r]);
-      l.normals[i * 3 + r] =
-          static_cast<int32_t>((v.nm[r][0] * n[0] + v.nm[r][1] * n[1] + v.nm[r][2] * n[2]) >> 16);
+      l.camera[i * 3 + r] = row(v.m[r], p) + v.t[r];
+      l.normals[i * 3 + r] = row(v.nm[r], n);
     }
   }
 }
@@ -218,9 +225,10 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
 // Projects a camera-space corner onto the subpixel grid; false when it lands outside the
 // rasteriser's guard band.
 bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedCorner& out) {
-  const int64_t reciprocal = (int64_t(1) << 40) / c[2];  // 1 / distance in 8.24
-  const int64_t x = v.centre_x + ((((c[0] * reciprocal) >> 16) * v.focal) >> 24);
-  const int64_t y = v.centre_y - ((((c[1] * reciprocal) >> 16) * v.focal) >> 24);
+  // 1 / distance in 8.24 (the distance is at least the near plane's 0.5: below 2^25).
+  const auto reciprocal = static_cast<int32_t>((int64_t(1) << 40) / c[2]);
+  const int64_t x = v.centre_x + ((((int64_t{c[0]} * reciprocal) >> 16) * v.focal) >> 24);
+  const int64_t y = v.centre_y - ((((int64_t{c[1]} * reciprocal) >> 16) * v.focal) >> 24);
   if (x <= -kGuardBand || x >= kGuardBand || y <= -kGuardBand || y >= kGuardBand) return false;
   out.x = static_cast<int32_t>(x);
   out.y = static_cast<int32_t>(y);

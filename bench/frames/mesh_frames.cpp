@@ -2,11 +2,12 @@
 // FRAMES frames of one way of drawing it and exits. Two runs of different lengths differ by
 // frames alone, whatever loading and start-up cost.
 //
-//   mesh-frames object|fans FRAMES TEAPOT.ddd
+//   mesh-frames object|fans|quad FRAMES TEAPOT.ddd
 //
 // object: OBJECTDRAW and the depth clear. fans: the engine's share of the old way only, 992
 // POLYPOINT fans; the program's own turning, lighting and sorting of them is done before the
-// first frame for a fixed number of poses, so it cancels out with the start-up.
+// first frame for a fixed number of poses, so it cancels out with the start-up. quad: one
+// polygon of four corners, 240 x 160 pixels with a colour each corner (the cost of a pixel).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,12 @@
 #include "../teapot_scene.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "object") != 0 && std::strcmp(argv[1], "fans") != 0)) {
-    std::fprintf(stderr, "usage: mesh-frames object|fans FRAMES TEAPOT.ddd\n");
+  const std::string mode = argc == 4 ? argv[1] : "";
+  if (mode != "object" && mode != "fans" && mode != "quad") {
+    std::fprintf(stderr, "usage: mesh-frames object|fans|quad FRAMES TEAPOT.ddd\n");
     return 2;
   }
-  const bool fans = std::strcmp(argv[1], "fans") == 0;
+  const bool fans = mode == "fans";
   const int frames = std::atoi(argv[2]);
   const std::string ddd = argv[3];
   if (!teapot::set_up(ddd)) {
@@ -33,10 +35,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kPoses; ++i) poses.push_back(teapot::fan_frame(ddd, i));
   }
   for (int frame = 0; frame < frames; ++frame) {
-    if (fans)
+    if (fans) {
       teapot::draw_fans(poses[static_cast<size_t>(frame % kPoses)]);
-    else
+    } else if (mode == "quad") {
+      POLYBEGIN(-1);
+      POLYPOINT(40, 40, 0, 0, 0x2040F0);
+      POLYPOINT(280, 40, 0, 0, 0xF04020);
+      POLYPOINT(280, 200, 0, 0, 0x20F040);
+      POLYPOINT(40, 200, 0, 0, 0x808080);
+      POLYEND();
+    } else {
       teapot::draw_object_frame(frame);
+    }
   }
   return 0;
 }
