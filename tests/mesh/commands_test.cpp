@@ -435,6 +435,34 @@ TEST_F(MeshCommandsTest, ObjectsTouch) {
   EXPECT_EQ(OBJECTSTOUCH(1, 3), 0.0);
 }
 
+// A fractional frame blends the two poses corner by corner: halfway between a cube and the
+// same cube twice as large draws as the cube scaled by 1.5 (but for pixels on the edges, where
+// the two ways round differently).
+TEST_F(MeshCommandsTest, AFractionalFrameDrawsTheBlendedPose) {
+  std::string two = cube_file(1, "90 200 120");
+  const std::string big = cube_file(2);
+  const size_t frames = two.rfind("1\n8");
+  two = two.substr(0, frames) + "2\n8" + two.substr(frames + 3) + big.substr(big.rfind("\n8") + 1);
+  ASSERT_EQ(OBJECTLOAD(1, folder_.write("two.ddd", two).c_str()), 1.0);
+  OBJECTTURN(1, 30, 40, 0);
+  OBJECTFRAME(1, 0.5);
+  OBJECTDRAW(1);
+  const std::vector<uint16_t> blended = screen();
+  CLEARFRAME();
+  DEPTHCLEAR();
+  OBJECTFRAME(1, 0);
+  OBJECTSCALE(1, 1.5);
+  OBJECTDRAW(1);
+  const std::vector<uint16_t> scaled = screen();
+  int lit = 0, differ = 0;
+  for (size_t i = 0; i < blended.size(); ++i) {
+    lit += blended[i] != kBlack;
+    differ += blended[i] != scaled[i];
+  }
+  EXPECT_GT(lit, 5000);
+  EXPECT_LT(differ * 50, lit) << differ << " of " << lit;
+}
+
 TEST_F(MeshCommandsTest, BoundsFollowPlacementAndFrames) {
   // Two frames: the second twice as large; frame 0.5 lies between.
   const std::string two =
