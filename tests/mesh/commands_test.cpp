@@ -463,6 +463,29 @@ TEST_F(MeshCommandsTest, AFractionalFrameDrawsTheBlendedPose) {
   EXPECT_LT(differ * 50, lit) << differ << " of " << lit;
 }
 
+// A mesh whose coordinates pass what the fixed-point drawing holds is drawn in double, and
+// draws as the same shape at an ordinary size does (but for pixels on the edges).
+TEST_F(MeshCommandsTest, AHugeMeshDrawsInDoubleAsTheSameShapeAtOrdinarySize) {
+  ASSERT_EQ(OBJECTLOAD(1, folder_.write("huge.ddd", cube_file(20000)).c_str()), 1.0);
+  OBJECTSCALE(1, 1.0 / 20000);
+  OBJECTTURN(1, 25, 35, 0);
+  OBJECTDRAW(1);
+  const std::vector<uint16_t> huge = screen();
+  CLEARFRAME();
+  DEPTHCLEAR();
+  ASSERT_EQ(OBJECTLOAD(2, cube_.c_str()), 1.0);
+  OBJECTTURN(2, 25, 35, 0);
+  OBJECTDRAW(2);
+  const std::vector<uint16_t> ordinary = screen();
+  int lit = 0, differ = 0;
+  for (size_t i = 0; i < huge.size(); ++i) {
+    lit += ordinary[i] != kBlack;
+    differ += huge[i] != ordinary[i];
+  }
+  EXPECT_GT(lit, 1500);
+  EXPECT_LT(differ * 50, lit) << differ << " of " << lit;
+}
+
 TEST_F(MeshCommandsTest, BoundsFollowPlacementAndFrames) {
   // Two frames: the second twice as large; frame 0.5 lies between.
   const std::string two =
