@@ -42,7 +42,12 @@ uint16_t apply_rop(uint8_t rop, uint16_t p, uint16_t s, uint16_t d) {
 // distinct virtual alias of the same pages, as with /dev/mem on the console (a framebuffer's
 // own mapping is not the upper-memory mapping that UpperMalloc carves).
 EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(options)) {
+#ifdef __EMSCRIPTEN__
+  // The browser has no shared-memory files: the plain block below.
+  memory_fd_ = -1;
+#else
   memory_fd_ = memfd_create("quorvex-upper", MFD_CLOEXEC);
+#endif
   if (memory_fd_ >= 0 && ftruncate(memory_fd_, kUpperSize) == 0) {
     void* p = mmap(nullptr, kUpperSize, PROT_READ | PROT_WRITE, MAP_SHARED, memory_fd_, 0);
     if (p != MAP_FAILED) upper_ = static_cast<uint8_t*>(p);
