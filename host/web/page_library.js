@@ -1,5 +1,12 @@
 // The page side of the engine's browser front-end (host/web_page.cpp): the frame onto the canvas.
 mergeInto(LibraryManager.library, {
+  // The engine loads SDL, its mixer and libcurl when it first needs them; a page has no shared
+  // libraries to load, and emscripten's own stub stops the program. Not found, as on a desktop
+  // without them: the engine goes on without sound or fetches, as it says.
+  _dlopen_js: function (handle) {
+    return 0;
+  },
+
   // One RGB565 frame onto the page's canvas, each channel widened by repeating its top bits as
   // the screenshots do, so the canvas shows the colours a shot holds.
   quorvex_page_show: function (pixels, width, height) {
