@@ -12,6 +12,10 @@
 #include <ctime>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace hw {
 
 namespace {
@@ -128,6 +132,16 @@ void EmulatedBoard::display_write16(uint32_t offset, uint16_t value) {
   if (offset == kStartHighCopy && frontend_) {
     if (const uint16_t* frame = displayed_frame())
       frontend_->present(frame, kScreenWidth, kScreenHeight);
+#ifdef __EMSCRIPTEN__
+    // In a browser the page gets its turn now and then even under a front-end that never
+    // waits (a headless script runs as fast as it can), so it stays responsive and can paint.
+    // The virtual clock does not move meanwhile: the frames stay those of the desktop.
+    static unsigned frames_since_turn = 0;
+    if (++frames_since_turn >= 30) {
+      frames_since_turn = 0;
+      emscripten_sleep(0);
+    }
+#endif
   }
 }
 
