@@ -156,7 +156,8 @@ web-deps:
 web: web-deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target quorvex tour
 	bash scripts/web-libs $(WEB_BUILD)/libs
-	emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	@# Configured once; later builds re-configure by themselves when a CMake file changes.
+	test -f $(WEB_BUILD)/cmake/build.ninja || emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=$(WERROR) -DQUORVEX_WEB_LIBS=$(abspath $(WEB_BUILD))/libs \
 	  -DQUORVEX_WEB_MEDIA=$(abspath $(BUILD))/bin -DQUORVEX_WEB_OUTPUT=$(abspath $(WEB_BUILD)) \
 	  $(WEB_LAUNCHER) $(CMAKE_ARGS)
