@@ -7,6 +7,8 @@ ARM_BUILD  ?= build-arm
 ARM_CONSOLE_BUILD ?= build-arm-gp2x
 ARM_SYSROOT ?= $(abspath $(ARM_BUILD))/sysroot
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8032
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -22,7 +24,7 @@ export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all build test asan bench fuzz run game tour install install-sdk uninstall deb deps clean \
-  distclean format arm-deps arm-build arm-test arm-console FORCE
+  distclean format arm-deps arm-build arm-test arm-console web web-deps web-run web-test FORCE
 
 all: build
 
@@ -137,10 +139,44 @@ tour: deps $(BUILD)/build.ninja
 	@RUN_PROGRAM=tour RUN_DEMO=examples/tour/demo.txt RUN_DEMO_DIR=tour-demo \
 	  bash scripts/run-game $(BUILD) $(ARGS)
 
+# The adventure and the tour as web pages (emscripten): $(WEB_BUILD)/quorvex/index.html and
+# $(WEB_BUILD)/tour/index.html, each with its .js, .wasm and .data (the program folder). The media
+# are the desktop build's (its tools make them), zlib, libpng and LZO come from scripts/web-libs.
+# Emscripten's system libraries come built with Debian's package (its cache, frozen, under
+# /usr/share/emscripten/cache), so a fresh clone builds none; ccache wraps its compilers as it
+# does the desktop's.
+# Emscripten's JavaScript tools require Debian's Node modules, which a Node from elsewhere does not
+# look for.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+WEB_LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+web-deps:
+	@bash scripts/install-deps --web
+
+web: web-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quorvex tour
+	bash scripts/web-libs $(WEB_BUILD)/libs
+	@# Configured once; later builds re-configure by themselves when a CMake file changes.
+	test -f $(WEB_BUILD)/cmake/build.ninja || emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=$(WERROR) -DQUORVEX_WEB_LIBS=$(abspath $(WEB_BUILD))/libs \
+	  -DQUORVEX_WEB_MEDIA=$(abspath $(BUILD))/bin -DQUORVEX_WEB_OUTPUT=$(abspath $(WEB_BUILD)) \
+	  $(WEB_LAUNCHER) $(CMAKE_ARGS)
+	cmake --build $(WEB_BUILD)/cmake -j $(JOBS) --target quorvex tour
+	@echo "web: the pages are in $(WEB_BUILD)/quorvex/ and $(WEB_BUILD)/tour/ (make web-run serves them)"
+
+# Serves $(WEB_BUILD) on this machine only; the address is printed.
+web-run: web
+	@python3 scripts/web-serve $(WEB_BUILD) $(WEB_PORT)
+
+# The pages in headless Chromium: the demo's pictures against the desktop's, keys and clicks,
+# the save across a reload.
+web-test: web
+	bash tests/web/run $(BUILD) $(WEB_BUILD)
+
 # Every build folder, but not the downloaded ARM sysroot (build-arm/sysroot by default), which
 # takes long to fetch and changes only with scripts/arm-sysroot: `make distclean` removes it too.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(ARM_CONSOLE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(ARM_CONSOLE_BUILD) $(WEB_BUILD)
 	@if [ -d $(ARM_BUILD) ]; then \
 	  find $(abspath $(ARM_BUILD)) -mindepth 1 -maxdepth 1 ! -path '$(ARM_SYSROOT)' -exec rm -rf {} +; \
 	fi

@@ -16,7 +16,8 @@ namespace host {
 void start_headless(hw::EmulatedBoard& board, std::vector<ScriptCommand> script);
 
 // Opens the window (and the recording, when asked for) and attaches it. False with the message
-// said on standard error and the exit status in `status` when the window cannot open.
+// said on standard error and the exit status in `status` when the window cannot open. The
+// browser build's page stands in for the window (web_start.cpp; the build picks one).
 bool start_window(hw::EmulatedBoard& board, const HostOptions& options,
                   const std::string& shot_folder, const std::string& program_folder, int& status);
 

@@ -12,6 +12,10 @@
 #include <ctime>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace hw {
 
 namespace {
@@ -42,7 +46,12 @@ uint16_t apply_rop(uint8_t rop, uint16_t p, uint16_t s, uint16_t d) {
 // distinct virtual alias of the same pages, as with /dev/mem on the console (a framebuffer's
 // own mapping is not the upper-memory mapping that UpperMalloc carves).
 EmulatedBoard::EmulatedBoard(EmulatedOptions options) : options_(std::move(options)) {
+#ifdef __EMSCRIPTEN__
+  // The browser has no shared-memory files: the plain block below.
+  memory_fd_ = -1;
+#else
   memory_fd_ = memfd_create("quorvex-upper", MFD_CLOEXEC);
+#endif
   if (memory_fd_ >= 0 && ftruncate(memory_fd_, kUpperSize) == 0) {
     void* p = mmap(nullptr, kUpperSize, PROT_READ | PROT_WRITE, MAP_SHARED, memory_fd_, 0);
     if (p != MAP_FAILED) upper_ = static_cast<uint8_t*>(p);
@@ -123,6 +132,16 @@ void EmulatedBoard::display_write16(uint32_t offset, uint16_t value) {
   if (offset == kStartHighCopy && frontend_) {
     if (const uint16_t* frame = displayed_frame())
       frontend_->present(frame, kScreenWidth, kScreenHeight);
+#ifdef __EMSCRIPTEN__
+    // In a browser the page gets its turn now and then even under a front-end that never
+    // waits (a headless script runs as fast as it can), so it stays responsive and can paint.
+    // The virtual clock does not move meanwhile: the frames stay those of the desktop.
+    static unsigned frames_since_turn = 0;
+    if (++frames_since_turn >= 30) {
+      frames_since_turn = 0;
+      emscripten_sleep(0);
+    }
+#endif
   }
 }
 

@@ -1,9 +1,9 @@
 #include "pathfind/route_planner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -60,7 +60,9 @@ class Block {
 // The open list's order: f, then insertion number. The float's bits are mapped so that their
 // unsigned order is the numeric order, so one 64-bit compare decides.
 uint64_t open_key(float f, uint32_t insertion) {
-  uint32_t bits = std::bit_cast<uint32_t>(f);
+  // memcpy rather than std::bit_cast: the browser build's C++ library predates it.
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
   bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
   return (uint64_t{bits} << 32) | insertion;
 }
