@@ -77,6 +77,9 @@ class NetConnection {
   void run();
   void wake();
   int add(Endpoint endpoint);
+  // Starts the receiving thread if needed and adds the endpoint; closes its socket when the
+  // thread cannot start, so a caller has nothing left to clean up on -1.
+  int adopt(Endpoint endpoint, std::string& error);
   Endpoint* find(int number, Kind kind, std::string& error);
   // One pass of the receiving thread over a ready socket, under the lock.
   void service(Endpoint& endpoint, short revents);

@@ -178,6 +178,14 @@ NetConnection::Endpoint* NetConnection::find(int number, Kind kind, std::string&
 // TCP
 // ---------------------------------------------------------------------------------------------
 
+int NetConnection::adopt(Endpoint endpoint, std::string& error) {
+  if (!start(error)) {
+    ::close(endpoint.fd);
+    return -1;
+  }
+  return add(std::move(endpoint));
+}
+
 int NetConnection::connect(const std::string& host, int port, std::string& error) {
   addrinfo* found = resolve(host, port, AF_UNSPEC, SOCK_STREAM, error);
   if (found == nullptr) return -1;
@@ -208,11 +216,7 @@ int NetConnection::connect(const std::string& host, int port, std::string& error
     error = host + " port " + std::to_string(port) + ": " + error;
     return -1;
   }
-  if (!start(error)) {
-    ::close(endpoint.fd);
-    return -1;
-  }
-  return add(std::move(endpoint));
+  return adopt(std::move(endpoint), error);
 }
 
 int NetConnection::listen(int port, std::string& error) {
@@ -246,14 +250,10 @@ int NetConnection::listen(int port, std::string& error) {
     ::close(fd);
     return -1;
   }
-  if (!start(error)) {
-    ::close(fd);
-    return -1;
-  }
   Endpoint endpoint;
   endpoint.kind = Kind::listener;
   endpoint.fd = fd;
-  return add(std::move(endpoint));
+  return adopt(std::move(endpoint), error);
 }
 
 int NetConnection::accept(int listener, std::string& error) {
@@ -364,14 +364,10 @@ int NetConnection::udp_open(int port, std::string& error) {
     ::close(fd);
     return -1;
   }
-  if (!start(error)) {
-    ::close(fd);
-    return -1;
-  }
   Endpoint endpoint;
   endpoint.kind = Kind::udp;
   endpoint.fd = fd;
-  return add(std::move(endpoint));
+  return adopt(std::move(endpoint), error);
 }
 
 long NetConnection::udp_send(int socket_number, const std::string& host, int port, const char* data,
