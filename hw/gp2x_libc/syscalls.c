@@ -134,6 +134,23 @@ int waitpid(int pid, int* status, int options) {
   return (int)CALL(wait4, pid, (long)status, options, 0, 0, 0);
 }
 
+/* newlib's system() is a stub that always fails here; the console board runs insmod with it. */
+int system(const char* command) {
+  if (command == NULL) return 1;
+  const int pid = _fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const char* const argv[] = {"sh", "-c", command, NULL};
+    _execve("/bin/sh", (char* const*)argv, environ);
+    _exit(127);
+  }
+  int status = 0;
+  while (CALL(wait4, pid, (long)&status, 0, 0, 0, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
 static char* heap_end;
 void* _sbrk(ptrdiff_t increment) {
   if (heap_end == NULL) heap_end = (char*)swi6_brk(0, 0, 0, 0, 0, 0);
