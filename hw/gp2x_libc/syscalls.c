@@ -5,8 +5,7 @@
    Newlib's own headers follow no particular kernel: its open flags, errno numbers, struct stat
    and time_t (64 bits) differ from the kernel's, so every call that passes them translates.
    The kernel's structures are declared here with the old interface's layout (64-bit members
-   aligned to 4 bytes), which is also how qemu-arm treats a program whose ELF header names no
-   EABI version (see scripts/console-elf-flags). */
+   aligned to 4 bytes), which qemu-arm also gives a call made through swi 0x9000xx. */
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -31,18 +30,53 @@
 #include "sys/utsname.h"
 
 enum {
-  NR_exit = 1, NR_fork = 2, NR_read = 3, NR_write = 4, NR_open = 5, NR_close = 6, NR_link = 9,
-  NR_unlink = 10, NR_execve = 11, NR_chdir = 12, NR_chmod = 15, NR_getpid = 20, NR_getuid = 24, NR_access = 33,
-  NR_kill = 37, NR_rename = 38, NR_mkdir = 39, NR_rmdir = 40, NR_dup = 41, NR_pipe = 42,
-  NR_times = 43, NR_brk = 45, NR_ioctl = 54, NR_fcntl = 55, NR_umask = 60, NR_dup2 = 63,
-  NR_gettimeofday = 78, NR_readlink = 85, NR_munmap = 91, NR_ftruncate = 93, NR_statfs = 99,
-  NR_wait4 = 114, NR_fsync = 118, NR_uname = 122, NR_llseek = 140, NR_nanosleep = 162,
-  NR_getcwd = 183, NR_mmap2 = 192, NR_stat64 = 195, NR_lstat64 = 196,
-  NR_fstat64 = 197, NR_getdents64 = 217, NR_memfd_create = 385,
+  NR_exit = 1,
+  NR_fork = 2,
+  NR_read = 3,
+  NR_write = 4,
+  NR_open = 5,
+  NR_close = 6,
+  NR_link = 9,
+  NR_unlink = 10,
+  NR_execve = 11,
+  NR_chdir = 12,
+  NR_chmod = 15,
+  NR_getpid = 20,
+  NR_getuid = 24,
+  NR_access = 33,
+  NR_kill = 37,
+  NR_rename = 38,
+  NR_mkdir = 39,
+  NR_rmdir = 40,
+  NR_dup = 41,
+  NR_pipe = 42,
+  NR_times = 43,
+  NR_brk = 45,
+  NR_ioctl = 54,
+  NR_fcntl = 55,
+  NR_umask = 60,
+  NR_dup2 = 63,
+  NR_gettimeofday = 78,
+  NR_readlink = 85,
+  NR_munmap = 91,
+  NR_ftruncate = 93,
+  NR_statfs = 99,
+  NR_wait4 = 114,
+  NR_fsync = 118,
+  NR_uname = 122,
+  NR_llseek = 140,
+  NR_nanosleep = 162,
+  NR_getcwd = 183,
+  NR_mmap2 = 192,
+  NR_stat64 = 195,
+  NR_lstat64 = 196,
+  NR_fstat64 = 197,
+  NR_getdents64 = 217,
+  NR_memfd_create = 385,
 };
 
 /* The number is part of the instruction, so each call site needs it as a constant. */
-#define SWI(nr, a, b, c, d, e, f)                                                             \
+#define SWI(nr, a, b, c, d, e, f)                                                            \
   ({                                                                                         \
     register long r0 __asm__("r0") = (long)(a);                                              \
     register long r1 __asm__("r1") = (long)(b);                                              \
@@ -61,16 +95,26 @@ enum {
 /* errno numbers 1-34 are the same in newlib and the kernel; past them they part ways. */
 static int newlib_errno(long kernel) {
   switch (kernel) {
-    case 35: return EDEADLK;
-    case 36: return ENAMETOOLONG;
-    case 37: return ENOLCK;
-    case 38: return ENOSYS;
-    case 39: return ENOTEMPTY;
-    case 40: return ELOOP;
-    case 75: return EOVERFLOW;
-    case 95: return EOPNOTSUPP;
-    case 110: return ETIMEDOUT;
-    default: return kernel <= 34 ? (int)kernel : EIO;
+    case 35:
+      return EDEADLK;
+    case 36:
+      return ENAMETOOLONG;
+    case 37:
+      return ENOLCK;
+    case 38:
+      return ENOSYS;
+    case 39:
+      return ENOTEMPTY;
+    case 40:
+      return ELOOP;
+    case 75:
+      return EOVERFLOW;
+    case 95:
+      return EOPNOTSUPP;
+    case 110:
+      return ETIMEDOUT;
+    default:
+      return kernel <= 34 ? (int)kernel : EIO;
   }
 }
 
@@ -83,37 +127,50 @@ static long checked(long result) {
 }
 
 /* One function a call, so SWI sees a constant number. */
-#define SYSCALL(name) \
-  static long swi6_##name(long a, long b, long c, long d, long e, long f) { return SWI(NR_##name, a, b, c, d, e, f); }
-SYSCALL(exit) SYSCALL(read) SYSCALL(write) SYSCALL(open) SYSCALL(close) SYSCALL(link)
-SYSCALL(unlink) SYSCALL(execve) SYSCALL(chdir) SYSCALL(chmod) SYSCALL(getpid) SYSCALL(getuid) SYSCALL(access)
-SYSCALL(kill) SYSCALL(rename) SYSCALL(mkdir) SYSCALL(rmdir) SYSCALL(dup) SYSCALL(pipe)
-SYSCALL(times) SYSCALL(brk) SYSCALL(ioctl) SYSCALL(fcntl) SYSCALL(umask) SYSCALL(dup2)
-SYSCALL(gettimeofday) SYSCALL(readlink) SYSCALL(munmap) SYSCALL(ftruncate) SYSCALL(statfs)
-SYSCALL(wait4) SYSCALL(fsync) SYSCALL(uname) SYSCALL(llseek) SYSCALL(nanosleep) SYSCALL(getcwd)
-SYSCALL(fork) SYSCALL(mmap2) SYSCALL(memfd_create) SYSCALL(stat64) SYSCALL(lstat64) SYSCALL(fstat64) SYSCALL(getdents64)
+#define SYSCALL(name)                                                       \
+  static long swi6_##name(long a, long b, long c, long d, long e, long f) { \
+    return SWI(NR_##name, a, b, c, d, e, f);                                \
+  }
+SYSCALL(exit)
+SYSCALL(read) SYSCALL(write) SYSCALL(open) SYSCALL(close) SYSCALL(link) SYSCALL(unlink)
+    SYSCALL(execve) SYSCALL(chdir) SYSCALL(chmod) SYSCALL(getpid) SYSCALL(getuid) SYSCALL(access)
+        SYSCALL(kill) SYSCALL(rename) SYSCALL(mkdir) SYSCALL(rmdir) SYSCALL(dup) SYSCALL(pipe)
+            SYSCALL(times) SYSCALL(brk) SYSCALL(ioctl) SYSCALL(fcntl) SYSCALL(umask) SYSCALL(dup2)
+                SYSCALL(gettimeofday) SYSCALL(readlink) SYSCALL(munmap) SYSCALL(ftruncate)
+                    SYSCALL(statfs) SYSCALL(wait4) SYSCALL(fsync) SYSCALL(uname) SYSCALL(llseek)
+                        SYSCALL(nanosleep) SYSCALL(getcwd) SYSCALL(fork) SYSCALL(mmap2)
+                            SYSCALL(memfd_create) SYSCALL(stat64) SYSCALL(lstat64) SYSCALL(fstat64)
+                                SYSCALL(getdents64)
 #define C1(name, a) CALL(name, (long)(a), 0, 0, 0, 0, 0)
 #define C2(name, a, b) CALL(name, (long)(a), (long)(b), 0, 0, 0, 0)
 #define C3(name, a, b, c) CALL(name, (long)(a), (long)(b), (long)(c), 0, 0, 0)
 
-/* --- process --- */
+    /* --- process --- */
 
-void _exit(int status) {
+    void _exit(int status) {
   for (;;) swi6_exit(status, 0, 0, 0, 0, 0);
 }
-int _getpid(void) { return (int)C1(getpid, 0); }
-uid_t getuid(void) { return (uid_t)C1(getuid, 0); }
+int _getpid(void) {
+  return (int)C1(getpid, 0);
+}
+uid_t getuid(void) {
+  return (uid_t)C1(getuid, 0);
+}
 long sysconf(int name) {
   if (name == _SC_PAGESIZE) return 4096;
   errno = EINVAL;
   return -1;
 }
-int _kill(int pid, int signal) { return (int)C2(kill, pid, signal); }
+int _kill(int pid, int signal) {
+  return (int)C2(kill, pid, signal);
+}
 int _execve(const char* path, char* const argv[], char* const envp[]) {
   return (int)C3(execve, path, argv, envp);
 }
 extern char** environ;
-int execv(const char* path, char* const argv[]) { return _execve(path, argv, environ); }
+int execv(const char* path, char* const argv[]) {
+  return _execve(path, argv, environ);
+}
 int execl(const char* path, const char* argument, ...) {
   const char* argv[32];
   int count = 0;
@@ -128,8 +185,12 @@ int execl(const char* path, const char* argument, ...) {
   return _execve(path, (char* const*)argv, environ);
 }
 /* fork, not vfork: newlib's system() runs code of its own in the child before the exec. */
-int _fork(void) { return (int)C1(fork, 0); }
-int _wait(int* status) { return (int)CALL(wait4, -1, (long)status, 0, 0, 0, 0); }
+int _fork(void) {
+  return (int)C1(fork, 0);
+}
+int _wait(int* status) {
+  return (int)CALL(wait4, -1, (long)status, 0, 0, 0, 0);
+}
 int waitpid(int pid, int* status, int options) {
   return (int)CALL(wait4, pid, (long)status, options, 0, 0, 0);
 }
@@ -192,9 +253,15 @@ int _open(const char* path, int flags, ...) {
   va_end(list);
   return (int)C3(open, path, kernel_open_flags(flags), mode);
 }
-int _close(int fd) { return (int)C1(close, fd); }
-int _read(int fd, void* buffer, size_t size) { return (int)C3(read, fd, buffer, size); }
-int _write(int fd, const void* buffer, size_t size) { return (int)C3(write, fd, buffer, size); }
+int _close(int fd) {
+  return (int)C1(close, fd);
+}
+int _read(int fd, void* buffer, size_t size) {
+  return (int)C3(read, fd, buffer, size);
+}
+int _write(int fd, const void* buffer, size_t size) {
+  return (int)C3(write, fd, buffer, size);
+}
 off_t _lseek(int fd, off_t offset, int whence) {
   long long result = 0;
   const long long wide = offset;
@@ -206,26 +273,56 @@ off_t _lseek(int fd, off_t offset, int whence) {
   }
   return (off_t)result;
 }
-int _link(const char* old_path, const char* new_path) { return (int)C2(link, old_path, new_path); }
-int _unlink(const char* path) { return (int)C1(unlink, path); }
+int _link(const char* old_path, const char* new_path) {
+  return (int)C2(link, old_path, new_path);
+}
+int _unlink(const char* path) {
+  return (int)C1(unlink, path);
+}
 int _rename(const char* old_path, const char* new_path) {
   return (int)C2(rename, old_path, new_path);
 }
 /* newlib's own rename links the new name and unlinks the old, which fails when the new name
    exists: a replacement must be the kernel's one rename. */
-int rename(const char* old_path, const char* new_path) { return _rename(old_path, new_path); }
-int _mkdir(const char* path, mode_t mode) { return (int)C2(mkdir, path, mode); }
-int mkdir(const char* path, mode_t mode) { return _mkdir(path, mode); }
-int rmdir(const char* path) { return (int)C1(rmdir, path); }
-int chdir(const char* path) { return (int)C1(chdir, path); }
-int chmod(const char* path, mode_t mode) { return (int)C2(chmod, path, mode); }
-mode_t umask(mode_t mask) { return (mode_t)C1(umask, mask); }
-int access(const char* path, int mode) { return (int)C2(access, path, mode); }
-int fsync(int fd) { return (int)C1(fsync, fd); }
-int ftruncate(int fd, off_t size) { return (int)C2(ftruncate, fd, size); }
-int dup(int fd) { return (int)C1(dup, fd); }
-int dup2(int fd, int to) { return (int)C2(dup2, fd, to); }
-int pipe(int fds[2]) { return (int)C1(pipe, fds); }
+int rename(const char* old_path, const char* new_path) {
+  return _rename(old_path, new_path);
+}
+int _mkdir(const char* path, mode_t mode) {
+  return (int)C2(mkdir, path, mode);
+}
+int mkdir(const char* path, mode_t mode) {
+  return _mkdir(path, mode);
+}
+int rmdir(const char* path) {
+  return (int)C1(rmdir, path);
+}
+int chdir(const char* path) {
+  return (int)C1(chdir, path);
+}
+int chmod(const char* path, mode_t mode) {
+  return (int)C2(chmod, path, mode);
+}
+mode_t umask(mode_t mask) {
+  return (mode_t)C1(umask, mask);
+}
+int access(const char* path, int mode) {
+  return (int)C2(access, path, mode);
+}
+int fsync(int fd) {
+  return (int)C1(fsync, fd);
+}
+int ftruncate(int fd, off_t size) {
+  return (int)C2(ftruncate, fd, size);
+}
+int dup(int fd) {
+  return (int)C1(dup, fd);
+}
+int dup2(int fd, int to) {
+  return (int)C2(dup2, fd, to);
+}
+int pipe(int fds[2]) {
+  return (int)C1(pipe, fds);
+}
 /* Of the flag words only the status flags (F_SETFL) need the translation. */
 int _fcntl(int fd, int command, int argument) {
   return (int)C3(fcntl, fd, command, command == F_SETFL ? kernel_open_flags(argument) : argument);
@@ -330,7 +427,9 @@ int statvfs(const char* path, struct statvfs* info) {
   return 0;
 }
 
-int uname(struct utsname* names) { return (int)C1(uname, names); }
+int uname(struct utsname* names) {
+  return (int)C1(uname, names);
+}
 
 /* --- folders --- */
 
@@ -444,8 +543,10 @@ char* realpath(const char* path, char* resolved) {
     }
     if (part == 2 && next[0] == '.' && next[1] == '.') {
       char* slash = strrchr(work, '/');
-      if (slash == work) work[1] = '\0';
-      else *slash = '\0';
+      if (slash == work)
+        work[1] = '\0';
+      else
+        *slash = '\0';
       next = end;
       continue;
     }
@@ -504,7 +605,9 @@ void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t 
       CALL(mmap2, (long)address, (long)size, protection, flags, fd, (long)(bytes >> 12));
   return result == -1 ? MAP_FAILED : (void*)result;
 }
-int munmap(void* address, size_t size) { return (int)C2(munmap, address, size); }
+int munmap(void* address, size_t size) {
+  return (int)C2(munmap, address, size);
+}
 int memfd_create(const char* name, unsigned int flags) {
   return (int)C2(memfd_create, name, (flags & MFD_CLOEXEC) ? 1 : 0);
 }
@@ -548,7 +651,9 @@ int usleep(useconds_t microseconds) {
   return nanosleep(&wanted, NULL);
 }
 
-clock_t _times(struct tms* out) { return (clock_t)C1(times, out); }
+clock_t _times(struct tms* out) {
+  return (clock_t)C1(times, out);
+}
 
 /* --- what a static program cannot have --- */
 
@@ -569,7 +674,15 @@ int getentropy(void* buffer, size_t size) {
   return 0;
 }
 
-void* dlopen(const char* file, int mode) { return NULL; }
-void* dlsym(void* handle, const char* name) { return NULL; }
-int dlclose(void* handle) { return 0; }
-char* dlerror(void) { return (char*)"no shared libraries in the console's static program"; }
+void* dlopen(const char* file, int mode) {
+  return NULL;
+}
+void* dlsym(void* handle, const char* name) {
+  return NULL;
+}
+int dlclose(void* handle) {
+  return 0;
+}
+char* dlerror(void) {
+  return (char*)"no shared libraries in the console's static program";
+}
