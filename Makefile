@@ -121,8 +121,9 @@ console: console-deps
 	cmake --build $(CONSOLE_EMULATED_BUILD) -j $(JOBS) --target quorvex media_archive
 	$(CONSOLE_CMAKE) -S . -B $(CONSOLE_BUILD) -DQUORVEX_BOARD=gp2x
 	cmake --build $(CONSOLE_BUILD) -j $(JOBS) --target quorvex tour media_archive
-	cp $(CONSOLE_BUILD)/bin/quorvex $(CONSOLE_BUILD)/bin/quorvex.gpe
-	cp $(CONSOLE_BUILD)/bin/tour $(CONSOLE_BUILD)/bin/tour.gpe
+	@# The card gets the programs without their debugging information (a tenth of the size).
+	arm-none-eabi-strip -o $(CONSOLE_BUILD)/bin/quorvex.gpe $(CONSOLE_BUILD)/bin/quorvex
+	arm-none-eabi-strip -o $(CONSOLE_BUILD)/bin/tour.gpe $(CONSOLE_BUILD)/bin/tour
 	cp packaging/console/LEGGIMI.txt packaging/console/README.txt $(CONSOLE_BUILD)/bin/
 
 console-zip: console
