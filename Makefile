@@ -121,9 +121,10 @@ console: console-deps
 	cmake --build $(CONSOLE_EMULATED_BUILD) -j $(JOBS) --target quorvex media_archive
 	$(CONSOLE_CMAKE) -S . -B $(CONSOLE_BUILD) -DQUORVEX_BOARD=gp2x
 	cmake --build $(CONSOLE_BUILD) -j $(JOBS) --target quorvex tour media_archive
-	@# The card gets the programs without their debugging information (a tenth of the size).
-	arm-none-eabi-strip -o $(CONSOLE_BUILD)/bin/quorvex.gpe $(CONSOLE_BUILD)/bin/quorvex
-	arm-none-eabi-strip -o $(CONSOLE_BUILD)/bin/tour.gpe $(CONSOLE_BUILD)/bin/tour
+	@# The card gets the programs without their debugging information (a tenth of the size); the
+	@# symbols stay, which tell code from data to the disassembly scripts/console-test reads.
+	arm-none-eabi-strip --strip-debug -o $(CONSOLE_BUILD)/bin/quorvex.gpe $(CONSOLE_BUILD)/bin/quorvex
+	arm-none-eabi-strip --strip-debug -o $(CONSOLE_BUILD)/bin/tour.gpe $(CONSOLE_BUILD)/bin/tour
 	cp packaging/console/LEGGIMI.txt packaging/console/README.txt $(CONSOLE_BUILD)/bin/
 
 console-zip: console
