@@ -99,6 +99,48 @@ arm-test: arm-build arm-console
 	  ctest --output-on-failure -j $(JOBS) $(if $(ARM_TESTS),-R '$(ARM_TESTS)') \
 	  $(if $(ARM_SKIP),-E '$(ARM_SKIP)')
 
+# --- The console's own program files (static ARMv4T, newlib, the old system-call interface) ---
+# `make console`: the console board's program folder in $(CONSOLE_BUILD)/bin (quorvex.gpe,
+# tour.gpe, the media, the archive, the icon) and the same static build over the emulated board
+# in $(CONSOLE_EMULATED_BUILD)/bin, headless, for the checks; `make console-zip` packs the
+# folder for the SD card; `make console-test` runs scripts/console-test (see there).
+CONSOLE_BUILD ?= build-console
+CONSOLE_EMULATED_BUILD ?= build-console-emulated
+CONSOLE_LIBS ?= $(abspath $(CONSOLE_BUILD))/libs
+CONSOLE_CMAKE = cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/console-toolchain.cmake \
+  -DQUORVEX_CONSOLE_LIBS=$(CONSOLE_LIBS) -DQUORVEX_TESTS=OFF -DQUORVEX_WERROR=$(WERROR) \
+  $(LAUNCHER) $(CMAKE_ARGS)
+CONSOLE_FILES = quorvex.gpe quorvex.png tour.gpe gp2x_quorvex.sbx PFont.bpa smalfont.bmp grafica \
+  tourmedia LEGGIMI.txt README.txt
+
+.PHONY: console-deps console console-zip console-test
+
+console-deps:
+	@bash scripts/install-deps --console $(CONSOLE_LIBS)
+
+console: console-deps
+	$(CONSOLE_CMAKE) -S . -B $(CONSOLE_EMULATED_BUILD)
+	cmake --build $(CONSOLE_EMULATED_BUILD) -j $(JOBS) --target quorvex media_archive
+	$(CONSOLE_CMAKE) -S . -B $(CONSOLE_BUILD) -DQUORVEX_BOARD=gp2x
+	cmake --build $(CONSOLE_BUILD) -j $(JOBS) --target quorvex tour media_archive
+	@# The card gets the programs without their debugging information (a tenth of the size); the
+	@# symbols stay, which tell code from data to the disassembly scripts/console-test reads.
+	arm-none-eabi-strip --strip-debug -o $(CONSOLE_BUILD)/bin/quorvex.gpe $(CONSOLE_BUILD)/bin/quorvex
+	arm-none-eabi-strip --strip-debug -o $(CONSOLE_BUILD)/bin/tour.gpe $(CONSOLE_BUILD)/bin/tour
+	cp packaging/console/LEGGIMI.txt packaging/console/README.txt $(CONSOLE_BUILD)/bin/
+
+console-zip: console
+	rm -f $(CONSOLE_BUILD)/quorvex-gp2x.zip
+	cd $(CONSOLE_BUILD)/bin && mkdir -p ../zip && rm -rf ../zip/quorvex && mkdir ../zip/quorvex && \
+	  cp -r $(CONSOLE_FILES) ../zip/quorvex/
+	cd $(CONSOLE_BUILD)/zip && zip -qr -X ../quorvex-gp2x.zip quorvex
+	@echo "console-zip: $(CONSOLE_BUILD)/quorvex-gp2x.zip (unpack into the SD card's root)"
+
+# The demo compared with the desktop's headless run, so the desktop program is built too.
+console-test: console game
+	bash scripts/console-test $(BUILD) $(CONSOLE_EMULATED_BUILD) $(CONSOLE_BUILD)
+# --- end of the console's program files ---
+
 # Each fuzz harness for FUZZ_SECONDS (clang, libFuzzer, ASan and UBSan), seeded from the program
 # folder the ordinary build makes; stops at the first finding with its input.
 fuzz: build
@@ -174,15 +216,21 @@ web-test: web
 	bash tests/web/run $(BUILD) $(WEB_BUILD)
 
 # Every build folder, but not the downloaded ARM sysroot (build-arm/sysroot by default), which
-# takes long to fetch and changes only with scripts/arm-sysroot: `make distclean` removes it too.
+# takes long to fetch and changes only with scripts/arm-sysroot, nor the console's libraries
+# (build-console/libs, scripts/console-libs): `make distclean` removes them too.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(ARM_CONSOLE_BUILD) $(WEB_BUILD)
+	rm -rf $(CONSOLE_EMULATED_BUILD)
+	@if [ -d $(CONSOLE_BUILD) ]; then \
+	  find $(abspath $(CONSOLE_BUILD)) -mindepth 1 -maxdepth 1 ! -path '$(CONSOLE_LIBS)' \
+	    ! -path '$(CONSOLE_LIBS).apt' -exec rm -rf {} +; \
+	fi
 	@if [ -d $(ARM_BUILD) ]; then \
 	  find $(abspath $(ARM_BUILD)) -mindepth 1 -maxdepth 1 ! -path '$(ARM_SYSROOT)' -exec rm -rf {} +; \
 	fi
 
 distclean: clean
-	rm -rf $(ARM_BUILD) $(ARM_SYSROOT)
+	rm -rf $(ARM_BUILD) $(ARM_SYSROOT) $(CONSOLE_BUILD)
 
 FORCE:
 

@@ -54,14 +54,12 @@ function(quorvex_add_program name)
   if(BOARD STREQUAL "gp2x")
     file(CONFIGURE OUTPUT ${entry} CONTENT
 "// Written by quorvex_add_program: the console's entry of ${name}.
-#include \"hw/board.h\"
 #include \"runtime/engine.h\"
 
 ${declaration}
 
 int main(int argc, char** argv) {
-  hw::install_board(hw::make_default_board());
-  return runtime_main(argc, argv, ${P_MAIN});
+  return console_main(argc, argv, ${P_MAIN});
 }
 ")
     set(libs ${CONSOLE_LIBS})

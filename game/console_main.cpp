@@ -1,10 +1,8 @@
 // Console entry: on the GP2X the program's main() is the runtime's entry over the real board.
 // Only the console build compiles this file; on the desktop host/ owns main().
 #include "game/game.h"
-#include "hw/board.h"
 #include "runtime/engine.h"
 
 int main(int argc, char** argv) {
-  hw::install_board(hw::make_default_board());
-  return runtime_main(argc, argv, game_main);
+  return console_main(argc, argv, game_main);
 }

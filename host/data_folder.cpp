@@ -1,9 +1,15 @@
 // The program's data folder and screenshot folder on the desktop.
 #include "host/data_folder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/game_files.h"
 
@@ -17,10 +23,29 @@ std::string& private_folder() {
   return folder;
 }
 
+// Removes `path` and everything under it; a link is removed, never what it points to. Not
+// std::filesystem::remove_all: the C++ library of the console's static build lists no folders.
+void remove_tree(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());
+    return;
+  }
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+  }
+  for (const std::string& name : names) remove_tree(path + "/" + name);
+  rmdir(path.c_str());
+}
+
 void remove_private_folder() {
-  if (private_folder().empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(private_folder(), ec);
+  if (!private_folder().empty()) remove_tree(private_folder());
 }
 
 // A folder made for this run only, so a script never reads or writes a player's files and gives

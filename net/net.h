@@ -17,9 +17,18 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <string>
+
+// The console's static program has a C library without sockets and a C++ library without
+// threads: there every command that opens a socket fails with the reason, and the rest of the
+// network layer (its parsers, HTTPGET's refusal to load a library) stays as it is.
+#if __has_include(<netdb.h>)
+#define QUORVEX_NET_SOCKETS 1
+#include <mutex>
 #include <thread>
+#else
+#define QUORVEX_NET_SOCKETS 0
+#endif
 
 class NetConnection {
  public:
@@ -85,8 +94,10 @@ class NetConnection {
   void service(Endpoint& endpoint, short revents);
   void flush_outbox(Endpoint& endpoint);
 
+#if QUORVEX_NET_SOCKETS
   mutable std::mutex lock_;
   std::thread thread_;
+#endif
   bool started_ = false;
   bool stop_ = false;
   bool running_ = false;

@@ -1,4 +1,7 @@
 // The network object: its socket table, the receiving thread and the shutdown that stops it.
+#include "net/net.h"
+
+#if QUORVEX_NET_SOCKETS
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -12,8 +15,6 @@
 #include <chrono>
 #include <cstring>
 #include <vector>
-
-#include "net/net.h"
 
 namespace {
 
@@ -567,6 +568,8 @@ void NetConnection::run() {
   }
   running_ = false;
 }
+
+#endif  // QUORVEX_NET_SOCKETS
 
 namespace {
 NetConnection* g_connection = nullptr;

@@ -50,6 +50,10 @@ using GameMain = void (*)();
 // main routine. The desktop host calls it after installing its board; the console program calls
 // it from its own main().
 int runtime_main(int argc, char** argv, GameMain game);
+// The console's process entry (the adventure's and every program's on the gp2x board): installs
+// the real board, has a mixer that cannot open said once on standard error ("no sound"; the
+// program plays on silent), then runs runtime_main.
+int console_main(int argc, char** argv, GameMain game);
 // command_line = every argument, the program's own name included, each followed by one blank.
 void build_command_line(int argc, char** argv);
 void app_main(const char* command_line, GameMain game);

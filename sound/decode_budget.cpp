@@ -15,6 +15,17 @@
 
 namespace {
 
+// A C++ library built without threads (the console's static program, where no mixer loads
+// either) has no std::mutex; there is only the one thread to keep out.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+struct BudgetLock {
+  void lock() {}
+  void unlock() {}
+};
+#else
+using BudgetLock = std::mutex;
+#endif
+
 SDL_malloc_func g_malloc = nullptr;
 SDL_calloc_func g_calloc = nullptr;
 SDL_realloc_func g_realloc = nullptr;
@@ -22,7 +33,7 @@ SDL_free_func g_free = nullptr;
 bool g_installed = false;
 
 struct Budget {
-  std::mutex lock;
+  BudgetLock lock;
   bool open = false;
   bool exceeded = false;
   size_t used = 0;
@@ -42,7 +53,7 @@ bool fits(Budget& b, size_t grow) {
 
 void* budget_malloc(size_t size) {
   Budget& b = budget();
-  std::lock_guard<std::mutex> hold(b.lock);
+  std::lock_guard<BudgetLock> hold(b.lock);
   if (!b.open) return g_malloc(size);
   if (!fits(b, size)) return nullptr;
   void* block = g_malloc(size);
@@ -55,7 +66,7 @@ void* budget_malloc(size_t size) {
 
 void* budget_calloc(size_t count, size_t size) {
   Budget& b = budget();
-  std::lock_guard<std::mutex> hold(b.lock);
+  std::lock_guard<BudgetLock> hold(b.lock);
   if (!b.open) return g_calloc(count, size);
   if (size != 0 && count > kSoundDecodeLimit / size) {
     b.exceeded = true;
@@ -72,7 +83,7 @@ void* budget_calloc(size_t count, size_t size) {
 
 void* budget_realloc(void* block, size_t size) {
   Budget& b = budget();
-  std::lock_guard<std::mutex> hold(b.lock);
+  std::lock_guard<BudgetLock> hold(b.lock);
   if (!b.open) return g_realloc(block, size);
   const auto known = block != nullptr ? b.blocks.find(block) : b.blocks.end();
   const size_t before = known != b.blocks.end() ? known->second : 0;
@@ -89,7 +100,7 @@ void* budget_realloc(void* block, size_t size) {
 void budget_free(void* block) {
   Budget& b = budget();
   {
-    std::lock_guard<std::mutex> hold(b.lock);
+    std::lock_guard<BudgetLock> hold(b.lock);
     if (b.open && block != nullptr) {
       const auto known = b.blocks.find(block);
       if (known != b.blocks.end()) {
@@ -103,7 +114,7 @@ void budget_free(void* block) {
 
 void set_open(bool open) {
   Budget& b = budget();
-  std::lock_guard<std::mutex> hold(b.lock);
+  std::lock_guard<BudgetLock> hold(b.lock);
   b.open = open;
   b.used = 0;
   b.blocks.clear();
@@ -130,6 +141,6 @@ DecodeBudget::~DecodeBudget() {
 
 bool DecodeBudget::exceeded() const {
   Budget& b = budget();
-  std::lock_guard<std::mutex> hold(b.lock);
+  std::lock_guard<BudgetLock> hold(b.lock);
   return b.exceeded;
 }

@@ -1,4 +1,6 @@
-// The archive subcommands of quorvex-tool: pack, list, extract and verify.
+// The archive subcommands of quorvex-tool: pack, list, extract and verify. Counts print as
+// unsigned long: the console build's C library (newlib) knows no %zu, and the build runs this
+// tool there to pack the media.
 //
 // They read and write the same format the engine's media lookup reads (files/files.h), with the
 // same rules: member names are plain file names of 1..255 bytes, unique without regard to letter
@@ -164,8 +166,9 @@ int run_pack(const std::vector<std::string>& raw) {
   std::string error;
   if (!media_archive::pack(inputs, from_end, bytes, error)) return fail(error);
   if (!replace_file(archive, bytes.data(), bytes.size(), error)) return fail(error);
-  std::printf("packed %zu file%s into %s (%zu bytes, directory offset %s)\n", inputs.size(),
-              inputs.size() == 1 ? "" : "s", archive.c_str(), bytes.size(),
+  std::printf("packed %lu file%s into %s (%lu bytes, directory offset %s)\n",
+              static_cast<unsigned long>(inputs.size()), inputs.size() == 1 ? "" : "s",
+              archive.c_str(), static_cast<unsigned long>(bytes.size()),
               from_end ? "from the end" : "from the start");
   return kExitOk;
 }
@@ -201,8 +204,8 @@ int run_list(const std::vector<std::string>& raw) {
     std::printf("%-*s %11s %10s %10s\n", static_cast<int>(width), row.name.c_str(),
                 row.offset.c_str(), row.packed.c_str(), row.unpacked.c_str());
   }
-  std::printf("%zu member%s; directory offset %d (%s)\n", rows.size(), rows.size() == 1 ? "" : "s",
-              reader->directory_offset(),
+  std::printf("%lu member%s; directory offset %d (%s)\n", static_cast<unsigned long>(rows.size()),
+              rows.size() == 1 ? "" : "s", reader->directory_offset(),
               reader->from_end() ? "offsets count from the end" : "offsets count from the start");
   if (!reader->directory_complete()) {
     return fail("the directory of " + args.words[0] + " runs past the end of the file");
@@ -250,8 +253,8 @@ int run_extract(const std::vector<std::string>& raw) {
   }
   std::string error;
   if (!replace_file(out, bytes.data(), bytes.size(), error)) return fail(error);
-  std::printf("extracted %s (%zu bytes) to %s\n", printable(entry.name).c_str(), bytes.size(),
-              out.c_str());
+  std::printf("extracted %s (%lu bytes) to %s\n", printable(entry.name).c_str(),
+              static_cast<unsigned long>(bytes.size()), out.c_str());
   return kExitOk;
 }
 
@@ -330,7 +333,7 @@ int run_verify(const std::vector<std::string>& raw) {
       }
     }
     if (problem.empty()) {
-      std::printf("ok     %s (%zu bytes)\n", shown.c_str(), size);
+      std::printf("ok     %s (%lu bytes)\n", shown.c_str(), static_cast<unsigned long>(size));
     } else {
       ++failed;
       std::printf("FAILED %s: %s\n", shown.c_str(), problem.c_str());
@@ -341,11 +344,13 @@ int run_verify(const std::vector<std::string>& raw) {
     std::printf("FAILED directory: runs past the end of the file\n");
   }
   if (failed == 0) {
-    std::printf("%s: %zu member%s, all ok\n", archive.c_str(), members, members == 1 ? "" : "s");
+    std::printf("%s: %lu member%s, all ok\n", archive.c_str(), static_cast<unsigned long>(members),
+                members == 1 ? "" : "s");
     return kExitOk;
   }
-  std::printf("%s: %zu member%s, %zu problem%s\n", archive.c_str(), members,
-              members == 1 ? "" : "s", failed, failed == 1 ? "" : "s");
+  std::printf("%s: %lu member%s, %lu problem%s\n", archive.c_str(),
+              static_cast<unsigned long>(members), members == 1 ? "" : "s",
+              static_cast<unsigned long>(failed), failed == 1 ? "" : "s");
   return kExitFailure;
 }
 

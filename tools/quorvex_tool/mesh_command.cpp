@@ -1,5 +1,6 @@
 // The mesh subcommand of quorvex-tool: inspects mesh files as the engine reads them, makes them
-// from OBJ models, and draws a frame to a picture.
+// from OBJ models, and draws a frame to a picture. Counts print as unsigned long, which the
+// console build's C library formats (it knows no %zu).
 #include <cstdio>
 #include <new>
 #include <string>
@@ -75,16 +76,18 @@ int run_info(const std::vector<std::string>& words) {
   }
   std::printf("variant %s\n", mesh.variant == MeshVariant::kBinary ? "binary" : "text");
   std::printf("version %g\n", mesh.version);
-  std::printf("frames %zu\n", mesh.frames.size());
+  std::printf("frames %lu\n", static_cast<unsigned long>(mesh.frames.size()));
   for (size_t f = 0; f < mesh.frames.size(); ++f) {
     const std::vector<VertexRecord> records = frame_records(mesh, mesh.frames[f]);
     size_t vertices = 0;
     for (const VertexRecord& r : records) vertices += is_mode_marker(r) ? 0 : 1;
-    std::printf("frame %zu: %zu vertices, %zu triangles\n", f, vertices,
-                build_triangles(records).size());
+    std::printf("frame %lu: %lu vertices, %lu triangles\n", static_cast<unsigned long>(f),
+                static_cast<unsigned long>(vertices),
+                static_cast<unsigned long>(build_triangles(records).size()));
   }
-  std::printf("palette %zu\n", mesh.palette.size());
-  std::printf("texture coordinates %zu\n", mesh.texture_coordinates.size());
+  std::printf("palette %lu\n", static_cast<unsigned long>(mesh.palette.size()));
+  std::printf("texture coordinates %lu\n",
+              static_cast<unsigned long>(mesh.texture_coordinates.size()));
   float box[6];
   mesh_bounds(mesh, box);
   std::printf("bounds %g %g %g %g %g %g\n", static_cast<double>(box[0]),
@@ -144,7 +147,8 @@ int run_preview(const std::vector<std::string>& words, size_t frame, int width, 
   if (!write_png_rgb565(words[1], pixels.data(), width, height, width, why)) {
     return fail("cannot write " + words[1] + ": " + why);
   }
-  std::printf("wrote %s: frame %zu, %dx%d\n", words[1].c_str(), frame, width, height);
+  std::printf("wrote %s: frame %lu, %dx%d\n", words[1].c_str(), static_cast<unsigned long>(frame),
+              width, height);
   return kExitOk;
 }
 
