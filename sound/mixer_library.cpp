@@ -1,4 +1,6 @@
-// Loading SDL2 and SDL2_mixer by soname and finding the functions the sound layer calls.
+// Loading SDL2 and SDL2_mixer by soname and finding the functions the sound layer calls. A
+// browser page loads no libraries: its table is sound/web_mixer.cpp.
+#ifndef __EMSCRIPTEN__
 #include "sound/mixer_library.h"
 
 #include <dlfcn.h>
@@ -81,3 +83,5 @@ void quiet_sound_card_library() {
   auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
   if (set_handler != nullptr) set_handler(ignore_sound_card_error);
 }
+
+#endif  // __EMSCRIPTEN__

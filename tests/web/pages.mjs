@@ -50,7 +50,9 @@ async function playScript(browser, url) {
     const p = window.quorvexPage;
     const shots = {};
     for (const name of p.shots) shots[name] = p.shotData(name);
-    return { failed: p.failed, status: p.exitStatus, shots };
+    // What the page's audio started (sound/web_mixer.js), when the program opened it.
+    const audio = window.Module && window.Module.quorvexAudio;
+    return { failed: p.failed, status: p.exitStatus, shots, plays: audio ? audio.plays : 0 };
   });
   await page.close();
   return result;
@@ -143,12 +145,13 @@ try {
   check(/nothing_here\.txt/.test(said) && /404/.test(said), `a missing script is said on the page ("${said}")`);
   await missing.close();
 
-  compareShots(await playScript(browser, `${base}/tour/index.html?script=demo.txt`),
-               path.join(nativeShots, 'tour'), 'tour demo', {
-                 'tour-5-sound.png': 'no sound device in the page yet',
-                 'tour-11-files.png': 'the system name and the free space of its storage',
-                 'tour-12-network.png': 'a page opens no sockets',
-               });
+  const tour = await playScript(browser, `${base}/tour/index.html?script=demo.txt`);
+  compareShots(tour, path.join(nativeShots, 'tour'), 'tour demo', {
+    'tour-11-files.png': 'the system name and the free space of its storage',
+    'tour-12-network.png': 'a page opens no sockets',
+  });
+  // The sound page: A plays the chime, Y starts the music (a WAV sound and WAV music).
+  check(tour.plays >= 2, `the tour's sound page plays through the browser's audio (${tour.plays} started)`);
 } finally {
   await browser.close();
   server.kill();
