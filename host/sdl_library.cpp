@@ -1,4 +1,6 @@
-// Loading SDL2 by soname and finding the functions the front-ends call.
+// Loading SDL2 by soname and finding the functions the front-ends call. A browser page loads no
+// libraries: what it needs of SDL (the key names) is host/web_key_names.cpp.
+#ifndef __EMSCRIPTEN__
 #include "host/sdl_library.h"
 
 #include <dlfcn.h>
@@ -41,3 +43,5 @@ const SdlLibrary* load_sdl_library(std::string& error) {
 }
 
 }  // namespace host
+
+#endif  // __EMSCRIPTEN__

@@ -2,6 +2,11 @@
 // handlers reach it through the functions below, which the page's JavaScript calls.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "host/control_map.h"
 #include "host/frontend_start.h"  // IWYU pragma: associated
 #include "host/web_page.h"
@@ -12,14 +17,20 @@ namespace host {
 namespace {
 
 WebPageFrontend* g_page = nullptr;
+constexpr const char* kPageControls = "/page/controls.txt";
 
 }  // namespace
 
 // The window's options (scale, fullscreen, recording) have no meaning on the page: the page
-// scales the canvas itself. The player's key map is the window's default one.
+// scales the canvas itself. The keys are the window's, changed by a controls.txt published beside
+// the page (the page puts it at kPageControls), in the format of the player's file on a desktop.
 bool start_window(hw::EmulatedBoard& board, const HostOptions& options, const std::string&,
                   const std::string&, int&) {
-  g_page = new WebPageFrontend(board, default_control_map(), options.model);
+  ControlMap controls = default_control_map();
+  std::vector<std::string> problems;
+  load_control_map(kPageControls, controls, problems);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  g_page = new WebPageFrontend(board, std::move(controls), options.model);
   board.set_frontend(g_page);
   return true;
 }

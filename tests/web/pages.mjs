@@ -3,7 +3,7 @@
 // (a script saves, a new page load continues from it, and its pictures equal the desktop's).
 // Usage: node pages.mjs WEB_BUILD NATIVE_SHOTS   (NATIVE_SHOTS holds demo/, continue/ from run)
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, unlinkSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -129,6 +129,24 @@ try {
   await waitForChange(page, before, 'a click on the canvas reaches the game');
   await page.screenshot({ path: path.join(nativeShots, 'page.png') });
   await page.close();
+
+  // A controls.txt published beside the page changes its keys, in the desktop file's format; a
+  // line it cannot read is said on the page and the rest still applies.
+  const controls = path.join(webBuild, 'quorvex', 'controls.txt');
+  writeFileSync(controls, 'key K = B\nkey Nonsense = A\n');
+  try {
+    const remapped = await openPage(browser, `${base}/quorvex/index.html`);
+    await remapped.waitForFunction('window.quorvexPage && window.quorvexPage.frames > 0',
+                                   { timeout: LONG });
+    const title = await waitForStill(remapped);
+    await tap(remapped, 'KeyK');
+    await waitForChange(remapped, title, 'a key given the B button by the page\'s controls.txt reaches the game');
+    const log = await remapped.$eval('#log', (e) => e.textContent);
+    check(/controls\.txt:2: unknown key 'Nonsense'/.test(log), `the page says which line of controls.txt it skipped ("${log.trim()}")`);
+    await remapped.close();
+  } finally {
+    unlinkSync(controls);
+  }
 
   // The save across page loads: a script saves in the browser's storage, a new load continues.
   const saved = await playScript(browser,
