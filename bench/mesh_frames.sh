@@ -36,17 +36,11 @@ run() {  # scene frames plugin-options -> the plugin's output file
 }
 
 if [ -n "${PROFILE:-}" ]; then
-  demangle=cat
-  command -v c++filt > /dev/null && demangle=c++filt
+  source "$here/qemu/frame_profile.sh"
   for scene in ${SCENES:-object fans quad}; do
     run "$scene" "$hold" "profile=$work/a.txt"
     run "$scene" $((hold + extra)) "profile=$work/b.txt"
-    awk -v extra="$extra" 'NR == FNR { a[$2] = $1; next } { d = ($1 - a[$2]) / extra; if (d >= 1) printf "%12d %s\n", d, $2 }' \
-      "$work/a.txt" "$work/b.txt" | sort -rn > "$work/frame.txt"
-    echo "== $scene: ARM instructions per frame by symbol (its own code)"
-    grep -v ' >' "$work/frame.txt" | head -n "$PROFILE" | $demangle
-    echo "== $scene: ARM instructions per frame in helpers and libraries, by the symbol calling them"
-    grep ' >' "$work/frame.txt" | sed 's/ >/ /' | head -n "$PROFILE" | $demangle
+    print_frame_profile "$scene" "$work/a.txt" "$work/b.txt" "$extra" "$PROFILE"
   done
   exit 0
 fi

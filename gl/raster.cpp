@@ -326,17 +326,29 @@ bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCo
   return true;
 }
 
+namespace {
+
+struct EdgeLine {
+  int64_t a, c, dx;
+};
+
+// Edge i (corner i to the next) on the row whose pixel centres lie at py: its function at column
+// p is a p + c, with a = -dy * 256; dx is the edge's run, which steps c from row to row.
+EdgeLine edge_line(const TriangleSetup& t, int i, int64_t py) {
+  const int j = (i + 1) % 3;
+  const int64_t dx = t.x[j] - t.x[i];
+  const int64_t dy = t.y[j] - t.y[i];
+  return {-dy * kSub, dx * (py - t.y[i]) - dy * (kHalf - t.x[i]), dx};
+}
+
+}  // namespace
+
 bool row_span(const TriangleSetup& t, int y, int& x0, int& x1) {
   if (y < t.first_row || y > t.last_row) return false;
   const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
   int64_t lo = 0, hi = t.width - 1;
   for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    const int64_t dx = t.x[j] - t.x[i];
-    const int64_t dy = t.y[j] - t.y[i];
-    // E at column p is a p + c, with a = -dy * 256.
-    const int64_t a = -dy * kSub;
-    const int64_t c = dx * (py - t.y[i]) - dy * (kHalf - t.x[i]);
+    const auto [a, c, dx] = edge_line(t, i, py);
     if (a > 0) {
       lo = std::max(lo, ceil_div(t.bias[i] - c, a));
     } else if (a < 0) {
@@ -354,11 +366,7 @@ bool row_span(const TriangleSetup& t, int y, int& x0, int& x1) {
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
   for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    const int64_t dx = t.x[j] - t.x[i];
-    const int64_t dy = t.y[j] - t.y[i];
-    const int64_t a = -dy * kSub;
-    const int64_t c = dx * (py - t.y[i]) - dy * (kHalf - t.x[i]);
+    const auto [a, c, dx] = edge_line(t, i, py);
     Edge& e = edges_[i];
     e.kind = a > 0 ? 1 : a < 0 ? -1 : 0;
     // A horizontal edge keeps c - bias itself (the divisor 1).

@@ -41,6 +41,14 @@ async function openPage(browser, url) {
   return page;
 }
 
+// A page played by hand, once it shows its first frame.
+async function openPlaying(browser, url) {
+  const page = await openPage(browser, url);
+  await page.waitForFunction('window.quorvexPage && window.quorvexPage.frames > 0',
+                             { timeout: LONG });
+  return page;
+}
+
 // Plays a script page to its end; the page's pictures by name.
 async function playScript(browser, url) {
   const page = await openPage(browser, url);
@@ -115,9 +123,7 @@ try {
                path.join(nativeShots, 'demo'), 'demo script');
 
   // The game played by hand: a key takes the title to the menu, and further on the stylus.
-  const page = await openPage(browser, `${base}/quorvex/index.html`);
-  await page.waitForFunction('window.quorvexPage && window.quorvexPage.frames > 0',
-                             { timeout: LONG });
+  const page = await openPlaying(browser, `${base}/quorvex/index.html`);
   let before = await waitForStill(page);
   await tap(page, 'KeyB');
   await waitForChange(page, before, 'a key on the page reaches the game');
@@ -135,9 +141,7 @@ try {
   const controls = path.join(webBuild, 'quorvex', 'controls.txt');
   writeFileSync(controls, 'key K = B\nkey Nonsense = A\n');
   try {
-    const remapped = await openPage(browser, `${base}/quorvex/index.html`);
-    await remapped.waitForFunction('window.quorvexPage && window.quorvexPage.frames > 0',
-                                   { timeout: LONG });
+    const remapped = await openPlaying(browser, `${base}/quorvex/index.html`);
     const title = await waitForStill(remapped);
     await tap(remapped, 'KeyK');
     await waitForChange(remapped, title, 'a key given the B button by the page\'s controls.txt reaches the game');
