@@ -17,67 +17,11 @@
 #include "sound/mixer_library.h"
 #include "sound/sound.h"
 #include "sound/sound_commands.h"
+#include "sound/stream_headers.h"
 
 namespace {
 
 constexpr uint32_t kMusicMinimumRate = 8000;
-
-uint32_t little(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-uint32_t big(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
-// The sample rate the file's header states (WAV, AIFF, FLAC, Ogg Vorbis), or 0 when it states
-// none this reader knows. Reads the first 4 KiB.
-uint32_t stated_rate(FILE* file) {
-  uint8_t head[4096] = {};
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  std::rewind(file);
-  auto at = [&](size_t offset, const char* tag) {
-    return offset + 4 <= got && std::memcmp(head + offset, tag, 4) == 0;
-  };
-  if (at(0, "RIFF") && at(8, "WAVE")) {
-    for (size_t chunk = 12; chunk + 8 <= got;) {
-      const uint32_t length = little(head + chunk + 4, 4);
-      if (at(chunk, "fmt ")) return chunk + 16 <= got ? little(head + chunk + 12, 4) : 0;
-      if (length > got) break;
-      chunk += 8 + length + (length % 2);
-    }
-    return 0;
-  }
-  if (at(0, "FORM")) {
-    for (size_t chunk = 12; chunk + 8 <= got;) {
-      const uint32_t length = big(head + chunk + 4, 4);
-      if (at(chunk, "COMM") && chunk + 26 <= got) {
-        // An 80-bit extended number: sign and 15-bit exponent, then a 64-bit mantissa with its
-        // integer bit first.
-        const uint8_t* rate = head + chunk + 16;
-        const int exponent = static_cast<int>(big(rate, 2) & 0x7fff) - 16383;
-        if ((rate[0] & 0x80) != 0 || exponent < 0) return 1;  // below 1 Hz
-        if (exponent > 31) return UINT32_MAX;
-        return static_cast<uint32_t>(big(rate + 2, 4) >> (31 - exponent));
-      }
-      if (length > got) break;
-      chunk += 8 + length + (length % 2);
-    }
-    return 0;
-  }
-  // The STREAMINFO block comes first: its rate is the 20 bits after 10 bytes of sizes.
-  if (at(0, "fLaC") && got >= 21) return big(head + 18, 3) >> 4;
-  // The first page holds the identification header: 0x01 "vorbis", version, channels, rate.
-  if (at(0, "OggS") && got >= 27) {
-    const size_t packet = 27 + head[26];
-    if (packet + 16 <= got && head[packet] == 1 && std::memcmp(head + packet + 1, "vorbis", 6) == 0)
-      return little(head + packet + 12, 4);
-  }
-  return 0;
-}
 
 bool is_voc(FILE* file) {
   uint8_t magic[4] = {};
@@ -122,11 +66,16 @@ Mix_Music* load_music(const MixerLibrary& mixer, const std::string& path, std::s
     reason = "Couldn't open " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  const uint32_t rate = stated_rate(file);
-  if (rate != 0 && rate < kMusicMinimumRate) {
+  const int64_t rate = stated_rate(file);
+  if (rate != kRateNotStated && rate < kMusicMinimumRate) {
     std::fclose(file);
     reason = path + ": a sample rate of " + std::to_string(rate) + " Hz (music needs " +
              std::to_string(kMusicMinimumRate) + " Hz or more)";
+    return nullptr;
+  }
+  if (!flac_frames_match_stream_info(file)) {
+    std::fclose(file);
+    reason = path + ": a FLAC frame with fewer channels than the stream states";
     return nullptr;
   }
   if (is_voc(file)) {

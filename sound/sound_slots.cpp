@@ -13,6 +13,7 @@
 #include "sound/decode_budget.h"
 #include "sound/mixer_library.h"
 #include "sound/sound.h"
+#include "sound/stream_headers.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   // The lookup that found the path has reported its search already.
   FILE* file = fopen_case_quietly(path, "rb");
   if (file == nullptr) return;
-  if (!sound_container(file) || !aiff_data_complete(file) || !wave_chunks_complete(mixer, file)) {
+  if (!sound_container(file) || stated_rate(file) == 0 || !flac_frames_match_stream_info(file) ||
+      !aiff_data_complete(file) || !wave_chunks_complete(mixer, file)) {
     std::fclose(file);
     return;
   }

@@ -416,6 +416,60 @@ TEST_F(SoundCommands, DecodingIsBoundedHoweverSmallTheFile) {
   EXPECT_EQ(sound_objects().music, nullptr);
 }
 
+// A FLAC stream needs its STREAMINFO block first, a rate above 0 Hz, and in every frame the
+// channels STREAMINFO states: the mixer's decoder reads each of them from every frame (a missing
+// one was a null buffer, and the program crashed), and without a rate it writes through a
+// converter it never made.
+TEST_F(SoundCommands, FlacStreamsTheMixerWouldMisreadAreRefused) {
+  // STREAMINFO (blocks of 192 samples, 16 bits) and one frame header of 192 samples at 22,050
+  // Hz, with its CRC-8; the samples themselves are not reached.
+  auto flac = [](uint8_t block_type, uint32_t rate, int channels, int frame_channels) {
+    Bytes out;
+    put_tag(out, "fLaC");
+    out.insert(out.end(), {static_cast<uint8_t>(0x80 | block_type), 0, 0, 34});
+    Bytes info(34, 0);
+    info[1] = info[3] = 0xc0;
+    info[10] = static_cast<uint8_t>(rate >> 12);
+    info[11] = static_cast<uint8_t>(rate >> 4);
+    info[12] = static_cast<uint8_t>((rate & 0xf) << 4 | (channels - 1) << 1);
+    info[13] = 0xf0;
+    out.insert(out.end(), info.begin(), info.end());
+    Bytes frame = {0xff, 0xf8, 0x18, static_cast<uint8_t>((frame_channels - 1) << 4 | 4 << 1), 0};
+    uint8_t crc = 0;
+    for (uint8_t b : frame) {
+      crc ^= b;
+      for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 7 : crc << 1);
+    }
+    frame.push_back(crc);
+    out.insert(out.end(), frame.begin(), frame.end());
+    out.resize(out.size() + 64, 0);
+    return out;
+  };
+  const struct {
+    const char* what;
+    Bytes bytes;
+    const char* music_says;
+  } cases[] = {
+      {"STREAMINFO at 0 Hz", flac(0, 0, 2, 2), "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
+      {"no STREAMINFO first", flac(4, 44100, 2, 2),
+       "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
+      {"six channels stated, a frame of two", flac(0, 22050, 6, 2),
+       "a FLAC frame with fewer channels than the stream states"},
+      {"two channels stated, a frame of one", flac(0, 22050, 2, 1),
+       "a FLAC frame with fewer channels than the stream states"}};
+  for (const auto& c : cases) {
+    write_file("odd.flac", c.bytes);
+    SOUNDLOAD("odd.flac", 5, 0);
+    EXPECT_TRUE(slot(5).empty()) << c.what;
+    ::testing::internal::CaptureStdout();
+    PLAYMUSIC("odd.flac");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              std::string("PLAYMUSIC:\nodd.flac: ") + c.music_says + "\n")
+        << c.what;
+    EXPECT_EQ(sound_objects().music, nullptr) << c.what;
+  }
+}
+
 // VOC files load as sounds and play as music again, now that their decoding is bounded.
 TEST_F(SoundCommands, ValidVocFilesLoadAndPlay) {
   write_file("voice.voc", voc_bytes({voc_sound(2205), voc_silence(4410), voc_sound(2205)}));
