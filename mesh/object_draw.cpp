@@ -41,8 +41,16 @@ double light_level(const scene::Light& light, const Vec3& towards_light, const V
 struct DrawLists {
   std::vector<float> corners[2];                  // the double path
   std::vector<gl::ProjectedCorner> projected[2];  // the fixed path
-  // Per record of the pose: camera space (x right, y up, distance in front) and normal, 16.16.
+  // Per shared corner of the pose: camera space (x right, y up, distance in front) and normal,
+  // 16.16.
   std::vector<int32_t> camera, normals;
+  // Per shared corner: projected and lit once for all the triangles that meet there.
+  struct Lit {
+    gl::ProjectedCorner corner;  // colours as lit from the front
+    int32_t back[3];             // the colour as lit from behind (a two-sided object's far side)
+    bool drawable;               // between the planes and within the guard band, with a normal
+  };
+  std::vector<Lit> lit;
 };
 DrawLists& lists() {
   static DrawLists l;
@@ -180,11 +188,17 @@ void normalise(int64_t v[3]) {
   for (int k = 0; k < 3; ++k) v[k] = root == 0 ? 0 : v[k] * kOne / static_cast<int64_t>(root);
 }
 
-// The light level (0 .. 65536) of a surface facing `n` (16.16, length 1).
-int32_t fixed_level(const FixedView& v, const int64_t n[3]) {
-  const int64_t d = (n[0] * v.light[0] + n[1] * v.light[1] + n[2] * v.light[2]) >> 16;
+// The light level (0 .. 65536) of a surface whose normal's dot product with the light is
+// `towards` (in 32.32: two 16.16 factors).
+int32_t level_of(const FixedView& v, int64_t towards) {
+  const int64_t d = towards >> 16;
   return v.ambient +
          static_cast<int32_t>(((kOne - v.ambient) * std::clamp<int64_t>(d, 0, kOne)) >> 16);
+}
+
+// The light level (0 .. 65536) of a surface facing `n` (16.16, length 1).
+int32_t fixed_level(const FixedView& v, const int64_t n[3]) {
+  return level_of(v, n[0] * v.light[0] + n[1] * v.light[1] + n[2] * v.light[2]);
 }
 
 // The pose in the camera's space: positions and normals of every record, 16.16.
@@ -222,11 +236,28 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
   }
 }
 
+// floor(2^40 / d) for 0 < d <= 2^28 in 32-bit divisions: the console's processor divides
+// in software, and a 64-bit division costs three times as much.
+int32_t reciprocal_40(uint32_t d) {
+  uint32_t q = 0xFFFFFFFFu / d;
+  uint32_t r = 0xFFFFFFFFu - q * d + 1;  // 2^32 = q d + r, 0 < r <= d
+  if (r == d) {
+    ++q;
+    r = 0;
+  }
+  // 2^40 / d = 256 q + 256 r / d, the last in two steps of 16 so that 16 r fits 32 bits.
+  uint32_t r1 = r << 4;
+  const uint32_t q1 = r1 / d;
+  r1 -= q1 * d;
+  const uint32_t q2 = (r1 << 4) / d;
+  return static_cast<int32_t>((q << 8) + (q1 << 4) + q2);
+}
+
 // Projects a camera-space corner onto the subpixel grid; false when it lands outside the
-// rasteriser's guard band.
+// rasteriser's guard band. The distance is between the near and the far plane.
 bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedCorner& out) {
   // 1 / distance in 8.24 (the distance is at least the near plane's 0.5: below 2^25).
-  const auto reciprocal = static_cast<int32_t>((int64_t(1) << 40) / c[2]);
+  const int32_t reciprocal = reciprocal_40(static_cast<uint32_t>(c[2]));
   const int64_t x = v.centre_x + ((((int64_t{c[0]} * reciprocal) >> 16) * v.focal) >> 24);
   const int64_t y = v.centre_y - ((((int64_t{c[1]} * reciprocal) >> 16) * v.focal) >> 24);
   if (x <= -kGuardBand || x >= kGuardBand || y <= -kGuardBand || y >= kGuardBand) return false;
@@ -239,6 +270,29 @@ bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedC
   return true;
 }
 
+// Every shared corner projected and lit from both sides, once a draw.
+void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool textured) {
+  const std::vector<scene::FixedRecord>& fixed_records = o.fixed[scene::frame_choice(o).first];
+  l.lit.resize(fixed_records.size());
+  for (size_t i = 0; i < fixed_records.size(); ++i) {
+    DrawLists::Lit& lit = l.lit[i];
+    const int32_t* c = &l.camera[i * 3];
+    const int32_t* n = &l.normals[i * 3];
+    lit.drawable = c[2] >= v.near && c[2] <= v.far && (n[0] != 0 || n[1] != 0 || n[2] != 0) &&
+                   project(v, c, textured, lit.corner);
+    if (!lit.drawable) continue;
+    const int64_t towards = int64_t{n[0]} * v.light[0] + int64_t{n[1]} * v.light[1] +
+                            int64_t{n[2]} * v.light[2];
+    const int32_t front = level_of(v, towards), back = level_of(v, -towards);
+    const int32_t* colour = fixed_records[i].colour;
+    int32_t* out[3] = {&lit.corner.r, &lit.corner.g, &lit.corner.b};
+    for (int k = 0; k < 3; ++k) {
+      *out[k] = static_cast<int32_t>((static_cast<int64_t>(colour[k]) * front) >> 16);
+      lit.back[k] = static_cast<int32_t>((static_cast<int64_t>(colour[k]) * back) >> 16);
+    }
+  }
+}
+
 // The fixed path's corners; triangles it cannot take go to the double path.
 void fixed_corners(const scene::Object& o, const scene::View& view, const FixedView& v,
                    DrawLists& l) {
@@ -248,11 +302,52 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
   const std::vector<VertexRecord>& records = o.mesh.frames[choice.first].records;
   const std::vector<scene::FixedRecord>& fixed_records = o.fixed[choice.first];
   const bool textured = o.texture >= 0;
+  light_shared(o, v, l, textured);
   for (const MeshTriangle& t : triangles) {
+    const uint32_t shared[3] = {o.shared_of[t.corner[0]], o.shared_of[t.corner[1]],
+                                o.shared_of[t.corner[2]]};
+    // The common case, smooth and with every corner drawable: what the general path below
+    // computes, from the corners' shared projection and light.
+    const DrawLists::Lit* lit[3] = {&l.lit[shared[0]], &l.lit[shared[1]], &l.lit[shared[2]]};
+    if (o.smooth && lit[0]->drawable && lit[1]->drawable && lit[2]->drawable) {
+      const gl::ProjectedCorner* p[3] = {&lit[0]->corner, &lit[1]->corner, &lit[2]->corner};
+      const int64_t area =
+          (static_cast<int64_t>(p[1]->x) - p[0]->x) * (p[2]->y - p[0]->y) -
+          (static_cast<int64_t>(p[2]->x) - p[0]->x) * (p[1]->y - p[0]->y);
+      if (area == 0 || (area > 0 && o.sides == 1)) continue;
+      bool behind = false;
+      if (o.sides == 2) {
+        const int32_t* c[3] = {&l.camera[shared[0] * 3], &l.camera[shared[1] * 3],
+                               &l.camera[shared[2] * 3]};
+        int64_t towards = 0;
+        for (int r = 0; r < 3; ++r) {
+          const int64_t mean = int64_t{l.normals[shared[0] * 3 + r]} +
+                               l.normals[shared[1] * 3 + r] + l.normals[shared[2] * 3 + r];
+          towards -= mean * ((static_cast<int64_t>(c[0][r]) + c[1][r] + c[2][r]) >> 8);
+        }
+        behind = towards < 0;
+      }
+      std::vector<gl::ProjectedCorner>& list = l.projected[area < 0 ? 0 : 1];
+      for (int k = 0; k < 3; ++k) {
+        gl::ProjectedCorner& corner = list.emplace_back(*p[k]);
+        if (behind) {
+          corner.r = lit[k]->back[0];
+          corner.g = lit[k]->back[1];
+          corner.b = lit[k]->back[2];
+        }
+        if (textured) {
+          corner.s = records[t.corner[k]].u;
+          corner.t = records[t.corner[k]].v;
+        } else {
+          corner.s = corner.t = 0;
+        }
+      }
+      continue;
+    }
     const int32_t* c[3];
     bool inside = true;
     for (int k = 0; k < 3; ++k) {
-      c[k] = &l.camera[t.corner[k] * 3];
+      c[k] = &l.camera[shared[k] * 3];
       inside = inside && c[k][2] >= v.near && c[k][2] <= v.far;
     }
     gl::ProjectedCorner corner[3];
@@ -271,7 +366,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
     int64_t face[3] = {0, 0, 0};
     bool face_made = false;
     for (int k = 0; k < 3; ++k) {
-      const int32_t* n = &l.normals[t.corner[k] * 3];
+      const int32_t* n = &l.normals[shared[k] * 3];
       if (n[0] == 0 && n[1] == 0 && n[2] == 0) {
         if (!face_made) {
           // In (x, y, distance) a right-handed cross product turns over: negated.
@@ -324,7 +419,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       if (!front && o.sides == 1) continue;
       for (int k = 0; k < 3; ++k) {
         const VertexRecord& r = records[t.corner[k]];
-        const int32_t* colour16 = fixed_records[t.corner[k]].colour;
+        const int32_t* colour16 = fixed_records[shared[k]].colour;
         const double l16 = level[k] / 65536.0;
         const double colour[3] = {colour16[0] / 65536.0 * l16, colour16[1] / 65536.0 * l16,
                                   colour16[2] / 65536.0 * l16};
@@ -335,7 +430,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
     }
     std::vector<gl::ProjectedCorner>& list = l.projected[area < 0 ? 0 : 1];
     for (int k = 0; k < 3; ++k) {
-      const scene::FixedRecord& fr = fixed_records[t.corner[k]];
+      const scene::FixedRecord& fr = fixed_records[shared[k]];
       corner[k].r = static_cast<int32_t>((static_cast<int64_t>(fr.colour[0]) * level[k]) >> 16);
       corner[k].g = static_cast<int32_t>((static_cast<int64_t>(fr.colour[1]) * level[k]) >> 16);
       corner[k].b = static_cast<int32_t>((static_cast<int64_t>(fr.colour[2]) * level[k]) >> 16);

@@ -3,6 +3,8 @@
 #include "mesh/scene.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <cmath>
 
 #include "render/gp2x_video.h"
@@ -176,9 +178,12 @@ void make_fixed_records(Object& object) {
       }
     }
   }
+  object.shared_of.clear();
+  object.record_of.clear();
   if (!(object.extent <= kFixedExtent)) return;
+  std::vector<std::vector<FixedRecord>> whole;
   for (const MeshFrame& frame : object.mesh.frames) {
-    std::vector<FixedRecord>& out = object.fixed.emplace_back(frame.records.size());
+    std::vector<FixedRecord>& out = whole.emplace_back(frame.records.size());
     for (size_t i = 0; i < frame.records.size(); ++i) {
       const VertexRecord& r = frame.records[i];
       const Vec3 n = normalised(vec(r.normal));
@@ -189,6 +194,40 @@ void make_fixed_records(Object& object) {
         out[i].colour[k] = to_fixed(std::clamp(static_cast<double>(r.colour[k]), 0.0, 1.0));
       }
     }
+  }
+  // Records are shared only where every frame has as many (otherwise each record is a corner of
+  // its own, frames with fewer padded with empty ones no triangle of theirs reaches). The key is the record in every frame, texture coordinates bit for bit.
+  size_t records = whole.empty() ? 0 : whole[0].size();
+  bool same_count = true;
+  for (const auto& frame : whole) {
+    same_count = same_count && frame.size() == records;
+    records = std::max(records, frame.size());
+  }
+  std::map<std::vector<int32_t>, uint32_t> seen;
+  object.shared_of.resize(records);
+  for (size_t i = 0; i < records; ++i) {
+    std::vector<int32_t> key;
+    if (same_count) {
+      for (size_t f = 0; f < whole.size(); ++f) {
+        const FixedRecord& r = whole[f][i];
+        key.insert(key.end(), r.position, r.position + 3);
+        key.insert(key.end(), r.normal, r.normal + 3);
+        key.insert(key.end(), r.colour, r.colour + 3);
+        int32_t uv[2];
+        std::memcpy(uv, &object.mesh.frames[f].records[i].u, sizeof uv);
+        key.insert(key.end(), uv, uv + 2);
+      }
+    } else {
+      key.push_back(static_cast<int32_t>(i));
+    }
+    const auto [at, added] = seen.emplace(std::move(key), static_cast<uint32_t>(object.record_of.size()));
+    if (added) object.record_of.push_back(static_cast<uint32_t>(i));
+    object.shared_of[i] = at->second;
+  }
+  for (const auto& frame : whole) {
+    std::vector<FixedRecord>& out = object.fixed.emplace_back();
+    out.reserve(object.record_of.size());
+    for (uint32_t i : object.record_of) out.push_back(i < frame.size() ? frame[i] : FixedRecord{});
   }
 }
 

@@ -60,9 +60,13 @@ struct Object {
   int32_t texture = -1;  // sprite slot, -1 = none
   int sides = 1;
   bool smooth = true;
-  // Per frame, its records in fixed point (made at load by make_fixed_records); empty when a
-  // coordinate is beyond kFixedExtent. `extent` is the largest coordinate of any frame.
+  // Per frame, its corners in fixed point (made at load by make_fixed_records); empty when a
+  // coordinate is beyond kFixedExtent. `extent` is the largest coordinate of any frame. Records
+  // equal in every frame (position, normal, colour, texture coordinates) share one corner, so
+  // that a point of the model is posed and projected once however many triangles meet there:
+  // record i is corner shared_of[i], and corner k's first record is record_of[k].
   std::vector<std::vector<FixedRecord>> fixed;
+  std::vector<uint32_t> shared_of, record_of;
   double extent = 0;
 };
 
