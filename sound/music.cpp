@@ -73,6 +73,12 @@ Mix_Music* load_music(const MixerLibrary& mixer, const std::string& path, std::s
              std::to_string(kMusicMinimumRate) + " Hz or more)";
     return nullptr;
   }
+  if (rate > kHighestRate) {
+    std::fclose(file);
+    reason = path + ": a sample rate of " + std::to_string(rate) + " Hz (music needs " +
+             std::to_string(kHighestRate) + " Hz or less)";
+    return nullptr;
+  }
   if (!flac_frames_match_stream_info(file)) {
     std::fclose(file);
     reason = path + ": a FLAC frame with fewer channels than the stream states";

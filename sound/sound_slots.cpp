@@ -155,8 +155,10 @@ void sound_slot_load(SoundSlot& slot, const char* path) {
   // The lookup that found the path has reported its search already.
   FILE* file = fopen_case_quietly(path, "rb");
   if (file == nullptr) return;
-  if (!sound_container(file) || stated_rate(file) == 0 || !flac_frames_match_stream_info(file) ||
-      !aiff_data_complete(file) || !wave_chunks_complete(mixer, file)) {
+  const int64_t rate = stated_rate(file);
+  if (!sound_container(file) || rate == 0 || rate > kHighestRate ||
+      !flac_frames_match_stream_info(file) || !aiff_data_complete(file) ||
+      !wave_chunks_complete(mixer, file)) {
     std::fclose(file);
     return;
   }

@@ -9,6 +9,11 @@
 // rate): the mixer's own reader decides.
 constexpr int64_t kRateNotStated = -1;
 
+// The fastest sample rate a sound or a music piece may state. The console plays 44,100 Hz; the
+// mixer converts faster files with buffers that grow with the rate, and its FLAC decoder loses
+// them when a damaged file fails to load (about 120 KB a load at 983,040 Hz).
+constexpr int64_t kHighestRate = 192000;
+
 // The rate in Hz of a WAV, AIFF, FLAC or Ogg Vorbis file, from its first 4 KiB; 0 where the
 // header states 0, and for a FLAC stream that does not begin with its STREAMINFO block (the
 // format requires it first; the mixer would decode such a stream without a rate). The file is

@@ -9,7 +9,9 @@
 // made of it.
 //
 // Memory the mixer's own loaders lose is not reported: the VOC reader keeps the data it read
-// from a damaged file, at most what the file held, and that cannot be mended from outside. The
+// from a damaged file, at most what the file held, and the FLAC reader its rate converter (a
+// few kilobytes at 44,100 Hz; rates above 192 kHz are refused for it), and that cannot be
+// mended from outside. The
 // one loss that could not be bounded (an AIFF header's stated length) the load refuses before
 // the mixer sees the file. A leak of our own (the stream, the file) is still reported, and
 // the file descriptor check below finds it in any build.

@@ -416,10 +416,10 @@ TEST_F(SoundCommands, DecodingIsBoundedHoweverSmallTheFile) {
   EXPECT_EQ(sound_objects().music, nullptr);
 }
 
-// A FLAC stream needs its STREAMINFO block first, a rate above 0 Hz, and in every frame the
-// channels STREAMINFO states: the mixer's decoder reads each of them from every frame (a missing
-// one was a null buffer, and the program crashed), and without a rate it writes through a
-// converter it never made.
+// A FLAC stream needs its STREAMINFO block first, a rate above 0 Hz (and at most 192 kHz), and
+// in every frame the channels STREAMINFO states: the mixer's decoder reads each of them from
+// every frame (a missing one was a null buffer, and the program crashed), and without a rate it
+// writes through a converter it never made.
 TEST_F(SoundCommands, FlacStreamsTheMixerWouldMisreadAreRefused) {
   // STREAMINFO (blocks of 192 samples, 16 bits) and one frame header of 192 samples at 22,050
   // Hz, with its CRC-8; the samples themselves are not reached.
@@ -456,7 +456,9 @@ TEST_F(SoundCommands, FlacStreamsTheMixerWouldMisreadAreRefused) {
       {"six channels stated, a frame of two", flac(0, 22050, 6, 2),
        "a FLAC frame with fewer channels than the stream states"},
       {"two channels stated, a frame of one", flac(0, 22050, 2, 1),
-       "a FLAC frame with fewer channels than the stream states"}};
+       "a FLAC frame with fewer channels than the stream states"},
+      // The mixer's decoder lost its conversion buffers at each failed load of this one.
+      {"983,040 Hz", flac(0, 983040, 2, 2), "a sample rate of 983040 Hz (music needs 192000 Hz or less)"}};
   for (const auto& c : cases) {
     write_file("odd.flac", c.bytes);
     SOUNDLOAD("odd.flac", 5, 0);
