@@ -363,32 +363,77 @@ bool row_span(const TriangleSetup& t, int y, int& x0, int& x1) {
   return true;
 }
 
+template <typename Int>
+void SpanWalker::start(Edge<Int>& e, int64_t a, int64_t c_minus_bias, int64_t dx) {
+  e.kind = a > 0 ? 1 : a < 0 ? -1 : 0;
+  // A horizontal edge keeps c - bias itself (the divisor 1).
+  e.d = static_cast<Int>(a != 0 ? (a > 0 ? a : -a) : 1);
+  const auto n = static_cast<Int>(c_minus_bias), s = static_cast<Int>(dx * kSub);
+  e.q = n / e.d;
+  e.r = n - e.q * e.d;
+  if (e.r < 0) {
+    --e.q;
+    e.r += e.d;
+  }
+  e.qs = s / e.d;
+  e.rs = s - e.qs * e.d;
+  if (e.rs < 0) {
+    --e.qs;
+    e.rs += e.d;
+  }
+}
+
+template <typename Int>
+void SpanWalker::step(Edge<Int>& e) {
+  e.q += e.qs;
+  e.r += e.rs;
+  if (e.r >= e.d) {
+    e.r -= e.d;
+    ++e.q;
+  }
+}
+
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
+  int64_t min_x = std::min({t.x[0], t.x[1], t.x[2]}), max_x = std::max({t.x[0], t.x[1], t.x[2]});
+  int64_t min_y = std::min({t.y[0], t.y[1], t.y[2]}), max_y = std::max({t.y[0], t.y[1], t.y[2]});
+  // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
+  // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
+  constexpr int64_t kNarrow = int64_t(1) << 14;
+  narrow_ = max_x - min_x < kNarrow && max_y - min_y < kNarrow && py - min_y >= -kSub &&
+            py - max_y <= kSub;
+  // The origin's column: moving x by a whole column moves each bound by one column, exactly.
+  const int64_t column = narrow_ ? floor_div(min_x, kSub) : 0;
+  shift_ = static_cast<int32_t>(column);
   for (int i = 0; i < 3; ++i) {
-    const auto [a, c, dx] = edge_line(t, i, py);
-    Edge& e = edges_[i];
-    e.kind = a > 0 ? 1 : a < 0 ? -1 : 0;
-    // A horizontal edge keeps c - bias itself (the divisor 1).
-    e.d = a != 0 ? (a > 0 ? a : -a) : 1;
-    e.q = floor_div(c - t.bias[i], e.d);
-    e.r = (c - t.bias[i]) - e.q * e.d;
-    e.qs = floor_div(dx * kSub, e.d);
-    e.rs = dx * kSub - e.qs * e.d;
+    const int j = (i + 1) % 3;
+    const int64_t dx = t.x[j] - t.x[i];
+    const int64_t dy = t.y[j] - t.y[i];
+    // Edge i on the row py, as edge_line has it, from the origin's column.
+    const int64_t a = -dy * kSub;
+    const int64_t c = dx * (py - t.y[i]) - dy * (kHalf - (t.x[i] - column * kSub));
+    if (narrow_)
+      start(narrow_edges_[i], a, c - t.bias[i], dx);
+    else
+      start(edges_[i], a, c - t.bias[i], dx);
   }
 }
 
 bool SpanWalker::span(int& x0, int& x1) const {
   int64_t lo = 0, hi = width_ - 1;
-  for (const Edge& e : edges_) {
+  auto bound = [&](const auto& e, int64_t shift) {
     // Left bound: the first column p with a p + c >= bias, -floor((c - bias) / a).
     if (e.kind > 0) {
-      lo = std::max(lo, -e.q);
+      lo = std::max(lo, shift - static_cast<int64_t>(e.q));
     } else if (e.kind < 0) {
-      hi = std::min(hi, e.q);
+      hi = std::min(hi, static_cast<int64_t>(e.q) + shift);
     } else if (e.q < 0) {
       return false;
     }
+    return true;
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (!(narrow_ ? bound(narrow_edges_[i], shift_) : bound(edges_[i], 0))) return false;
   }
   if (lo > hi) return false;
   x0 = static_cast<int>(lo);
@@ -397,13 +442,11 @@ bool SpanWalker::span(int& x0, int& x1) const {
 }
 
 void SpanWalker::next() {
-  for (Edge& e : edges_) {
-    e.q += e.qs;
-    e.r += e.rs;
-    if (e.r >= e.d) {
-      e.r -= e.d;
-      ++e.q;
-    }
+  for (int i = 0; i < 3; ++i) {
+    if (narrow_)
+      step(narrow_edges_[i]);
+    else
+      step(edges_[i]);
   }
 }
 

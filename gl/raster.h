@@ -95,13 +95,24 @@ class SpanWalker {
   void next();
 
  private:
+  template <typename Int>
   struct Edge {
-    int kind;        // 1: bounds the span on the left, -1: on the right, 0: horizontal
-    int64_t q, r;    // bound = floor((c - bias) / d) as q, with remainder 0 <= r < d
-    int64_t d;       // |dy| * 256
-    int64_t qs, rs;  // the per-row step of (c - bias), dx * 256, divided the same way
+    int kind;    // 1: bounds the span on the left, -1: on the right, 0: horizontal
+    Int q, r;    // bound = floor((c - bias) / d) as q, with remainder 0 <= r < d
+    Int d;       // |dy| * 256
+    Int qs, rs;  // the per-row step of (c - bias), dx * 256, divided the same way
   };
-  Edge edges_[3];
+  template <typename Int>
+  static void start(Edge<Int>& e, int64_t a, int64_t c_minus_bias, int64_t dx);
+  template <typename Int>
+  static void step(Edge<Int>& e);
+  // A triangle less than 64 pixels wide and high is walked in 32-bit numbers (the console's
+  // processor divides in software, and a 64-bit division costs several 32-bit ones), from an
+  // origin at its left: `shift` is that origin's column.
+  bool narrow_ = false;
+  int32_t shift_ = 0;
+  Edge<int32_t> narrow_edges_[3];
+  Edge<int64_t> edges_[3];
   int64_t width_;
 };
 

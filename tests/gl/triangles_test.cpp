@@ -440,14 +440,16 @@ namespace {
 
 // The span walker steps each edge's bound down the rows with a quotient and a remainder instead
 // of dividing per row: on every row it must find the columns row_span's exact division finds.
-// Random triangles of every scale, slivers and horizontal edges among them, and some reaching
-// far past a small target (the guard band's largest numbers).
+// Random triangles of every scale, slivers and horizontal edges among them, some reaching far
+// past a small target (the guard band's largest numbers), some just under and over the 64
+// pixels below which the walker works in 32 bits, and some walked from a row inside them, as a
+// clipped draw starts.
 TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
   std::mt19937 random(29);
-  const float scales[] = {3.0f, 40.0f, 500.0f, 2000000.0f};
+  const float scales[] = {3.0f, 40.0f, 500.0f, 2000000.0f, 31.9f, 32.1f};
   int rows = 0;
-  for (int n = 0; n < 4000; ++n) {
-    const float scale = scales[n % 4];
+  for (int n = 0; n < 6000; ++n) {
+    const float scale = scales[n % 6];
     std::uniform_real_distribution<float> coordinate(-scale, scale);
     gl::RasterVertex v[3] = {};
     for (gl::RasterVertex& p : v) {
@@ -458,8 +460,9 @@ TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
     if (n % 11 == 0) v[2].x = v[0].x + (v[1].x - v[0].x) * 0.5f;  // a sliver, nearly
     gl::TriangleSetup t;
     if (!gl::setup_triangle(v[0], v[1], v[2], 64, 48, t)) continue;
-    gl::SpanWalker walker(t, t.first_row);
-    for (int y = t.first_row; y <= t.last_row; ++y, walker.next()) {
+    const int first = t.first_row + (n % 5 == 0 ? (t.last_row - t.first_row) / 2 : 0);
+    gl::SpanWalker walker(t, first);
+    for (int y = first; y <= t.last_row; ++y, walker.next()) {
       int x0 = -1, x1 = -1, w0 = -1, w1 = -1;
       const bool exact = gl::row_span(t, y, x0, x1);
       ASSERT_EQ(walker.span(w0, w1), exact) << "triangle " << n << " row " << y;
