@@ -204,12 +204,36 @@ struct Reciprocal {
   int bits = 1;          // d < 2^bits
 };
 
+// floor(2^62 / v) for 2^31 <= v < 2^32, by long division in 16-bit digits: two 32-bit
+// divisions and their corrections instead of a 64-bit division, which the console's processor
+// does in software at several times the cost.
+uint32_t quarter_reciprocal(uint32_t v) {
+  const uint32_t vn1 = v >> 16, vn0 = v & 0xFFFF;
+  // The dividend is the two words 2^30 : 0; its low digits are zero. Each digit's estimate from
+  // the divisor's high half is at most two too large, and corrected against the low half.
+  uint32_t q1 = (uint32_t(1) << 30) / vn1, rhat = (uint32_t(1) << 30) - q1 * vn1;
+  while (q1 >= 65536 || q1 * vn0 > (rhat << 16)) {
+    --q1;
+    rhat += vn1;
+    if (rhat >= 65536) break;
+  }
+  const uint32_t rest = (uint32_t(1) << 30 << 16) - q1 * v;  // the remainder, modulo 2^32
+  uint32_t q0 = rest / vn1;
+  rhat = rest - q0 * vn1;
+  while (q0 >= 65536 || q0 * vn0 > (rhat << 16)) {
+    --q0;
+    rhat += vn1;
+    if (rhat >= 65536) break;
+  }
+  return (q1 << 16) + q0;
+}
+
 Reciprocal reciprocal_of(int64_t d) {
   Reciprocal r;
   const auto u = static_cast<uint64_t>(d);
   r.bits = 64 - __builtin_clzll(u);
   const uint64_t normal = r.bits > 32 ? u >> (r.bits - 32) : u << (32 - r.bits);
-  r.inverse = (uint64_t(1) << 62) / normal;
+  r.inverse = quarter_reciprocal(static_cast<uint32_t>(normal));
   return r;
 }
 
