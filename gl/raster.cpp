@@ -87,9 +87,12 @@ struct SpanOptions {
   bool perspective;
 };
 
+// The span loops are kept out of the triangle's set-up (not inlined): on the console's processor
+// the set-up's many 64-bit values would otherwise crowd the loop's registers onto the stack.
 template <bool kTextured, bool kDepth>
-void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4], SpanState s,
-               const SpanOptions& o) {
+[[gnu::noinline]] void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4],
+                                 const SpanState& start, const SpanOptions& o) {
+  SpanState s = start;
   const RasterTexture& tex = *o.texture;
   const uint32_t wmask = (1u << tex.log2_width) - 1;
   const uint32_t hmask = (1u << tex.log2_height) - 1;
@@ -137,16 +140,34 @@ void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4], SpanSta
 // An untextured span of one colour: its four dithered pixels (by column modulo 4) repeat, so
 // each pixel is a store (and the depth test).
 template <bool kDepth>
-void fill_flat_span(uint16_t* dst, int x, int count, const uint16_t pixel[4], SpanState s,
-                    const SpanOptions& o) {
-  for (int i = 0; i < count; ++i, ++x) {
-    if constexpr (kDepth) {
-      const uint16_t z = static_cast<uint16_t>(s.z >> 16);
-      s.z = s.z + static_cast<uint32_t>(s.dz);
-      if (!(z < o.depth[i])) continue;
-      o.depth[i] = z;
+[[gnu::noinline]] void fill_flat_span(uint16_t* dst, int x, int count, const uint16_t pixel[4],
+                                      const SpanState& start, const SpanOptions& o) {
+  uint32_t z = start.z;
+  // The four pixels in the order the span meets them, turned one on at each pixel.
+  uint16_t p0 = pixel[x & 3], p1 = pixel[(x + 1) & 3], p2 = pixel[(x + 2) & 3],
+           p3 = pixel[(x + 3) & 3];
+  int i = 0;
+  if constexpr (!kDepth) {
+    for (; i + 4 <= count; i += 4) {
+      dst[i] = p0;
+      dst[i + 1] = p1;
+      dst[i + 2] = p2;
+      dst[i + 3] = p3;
     }
-    dst[i] = pixel[x & 3];
+  }
+  for (; i < count; ++i) {
+    const uint16_t p = p0;
+    p0 = p1;
+    p1 = p2;
+    p2 = p3;
+    p3 = p;
+    if constexpr (kDepth) {
+      const uint16_t level = static_cast<uint16_t>(z >> 16);
+      z += static_cast<uint32_t>(start.dz);
+      if (!(level < o.depth[i])) continue;
+      o.depth[i] = level;
+    }
+    dst[i] = p;
   }
 }
 
@@ -195,6 +216,37 @@ struct FixedPlane {
   }
   // The step from one pixel to the next along a row, in units of 2^-extra.
   int64_t step(int extra) const { return gx >> (kGradientBits - kSubpixelBits - extra); }
+};
+
+// A plane's value at the first pixel of each span, as FixedPlane::at gives it, without its two
+// saturating products a span: the sum gx px + gy py - gx X0 - gy Y0 with the rows' share
+// stepped down the rows. With both gradients below 2^29 and every coordinate within the guard
+// band (2^29) no product reaches 2^59, so nothing saturates and the sums are exact; steeper
+// planes (slivers) ask FixedPlane::at.
+class SpanStart {
+ public:
+  SpanStart(const FixedPlane& p, const TriangleSetup& t, int extra, int64_t first_py)
+      : plane_(&p), setup_(&t), extra_(extra), shift_(kGradientBits - extra) {
+    constexpr int64_t kSteep = int64_t(1) << 29;
+    stepped_ = p.gx < kSteep && p.gx > -kSteep && p.gy < kSteep && p.gy > -kSteep;
+    if (!stepped_) return;
+    start_ = p.a0 * (int64_t(1) << extra);
+    row_ = p.gy * (first_py - t.y[0]) - p.gx * t.x[0] + (int64_t(1) << (shift_ - 1));
+    row_step_ = p.gy * kSub;
+  }
+  // The value at column px of the current row (py its centre), in units of 2^-extra.
+  int64_t at(int64_t px, int64_t py) const {
+    if (!stepped_) return plane_->at(*setup_, px, py, extra_);
+    return start_ + ((plane_->gx * px + row_) >> shift_);
+  }
+  void next_row() { row_ += row_step_; }
+
+ private:
+  const FixedPlane* plane_;
+  const TriangleSetup* setup_;
+  int extra_, shift_;
+  bool stepped_ = false;
+  int64_t start_ = 0, row_ = 0, row_step_ = 0;
 };
 
 // 1 / d for d > 0 as inverse * 2^-(30 + bits): d brought to 32 significant bits, so that one
@@ -554,25 +606,30 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   SpanOptions options{&texture, nullptr, perspective};
   const bool flat = s.dr == 0 && s.dg == 0 && s.db == 0;
   if (row0 > row1) return;
+  const int64_t first_py = static_cast<int64_t>(row0) * kSub + kHalf;
+  SpanStart red_start(colour[0], t, 0, first_py), green_start(colour[1], t, 0, first_py),
+      blue_start(colour[2], t, 0, first_py), depth_start(zp, t, 8, first_py);
+  int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
   SpanWalker walker(t, row0);
-  for (int y = row0; y <= row1; ++y, walker.next()) {
+  for (int y = row0; y <= row1; ++y, walker.next(), red_start.next_row(), green_start.next_row(),
+           blue_start.next_row(), depth_start.next_row()) {
     int x0, x1;
     if (!walker.span(x0, x1)) continue;
     x0 = std::max(x0, col0);
     x1 = std::min(x1, col1);
     if (x0 >= x1) continue;
-    int32_t dither[4];
-    for (int i = 0; i < 4; ++i)
-      dither[i] = state.dither ? (2 * kBayer[y & 3][i] + 1) * 2048 : kOne / 2;
+    if (state.dither) {
+      for (int i = 0; i < 4; ++i) dither[i] = (2 * kBayer[y & 3][i] + 1) * 2048;
+    }
     const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
     const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
-    s.r = clamp_int(colour[0].at(t, px, py, 0));
-    s.g = clamp_int(colour[1].at(t, px, py, 0));
-    s.b = clamp_int(colour[2].at(t, px, py, 0));
+    s.r = clamp_int(red_start.at(px, py));
+    s.g = clamp_int(green_start.at(px, py));
+    s.b = clamp_int(blue_start.at(px, py));
     const int64_t offset = static_cast<int64_t>(y) * target.width + x0;
     uint16_t* dst = target.pixels + offset;
     if (depth) {
-      const int64_t z = zp.at(t, px, py, 8);
+      const int64_t z = depth_start.at(px, py);
       s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
       options.depth = target.depth + offset;
     }
