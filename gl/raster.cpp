@@ -496,20 +496,33 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
 }
 
 bool SpanWalker::span(int& x0, int& x1) const {
+  if (narrow_) {
+    // The same bounds in 32 bits, the columns counted from the origin's.
+    int32_t lo = 0, hi = static_cast<int32_t>(width_) - 1;
+    for (const Edge<int32_t>& e : narrow_edges_) {
+      if (e.kind > 0) {
+        lo = std::max(lo, shift_ - e.q);
+      } else if (e.kind < 0) {
+        hi = std::min(hi, e.q + shift_);
+      } else if (e.q < 0) {
+        return false;
+      }
+    }
+    if (lo > hi) return false;
+    x0 = lo;
+    x1 = hi + 1;
+    return true;
+  }
   int64_t lo = 0, hi = width_ - 1;
-  auto bound = [&](const auto& e, int64_t shift) {
+  for (const Edge<int64_t>& e : edges_) {
     // Left bound: the first column p with a p + c >= bias, -floor((c - bias) / a).
     if (e.kind > 0) {
-      lo = std::max(lo, shift - static_cast<int64_t>(e.q));
+      lo = std::max(lo, -e.q);
     } else if (e.kind < 0) {
-      hi = std::min(hi, static_cast<int64_t>(e.q) + shift);
+      hi = std::min(hi, e.q);
     } else if (e.q < 0) {
       return false;
     }
-    return true;
-  };
-  for (int i = 0; i < 3; ++i) {
-    if (!(narrow_ ? bound(narrow_edges_[i], shift_) : bound(edges_[i], 0))) return false;
   }
   if (lo > hi) return false;
   x0 = static_cast<int>(lo);
@@ -518,11 +531,10 @@ bool SpanWalker::span(int& x0, int& x1) const {
 }
 
 void SpanWalker::next() {
-  for (int i = 0; i < 3; ++i) {
-    if (narrow_)
-      step(narrow_edges_[i]);
-    else
-      step(edges_[i]);
+  if (narrow_) {
+    for (Edge<int32_t>& e : narrow_edges_) step(e);
+  } else {
+    for (Edge<int64_t>& e : edges_) step(e);
   }
 }
 
@@ -607,12 +619,39 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   const bool flat = s.dr == 0 && s.dg == 0 && s.db == 0;
   if (row0 > row1) return;
   const int64_t first_py = static_cast<int64_t>(row0) * kSub + kHalf;
+  // One colour over the whole triangle (flat shading, or equal corners): its pixels are made
+  // once, or once for each dither row, instead of from the planes at every span.
+  const bool one_colour = !textured && colour[0].gx == 0 && colour[0].gy == 0 &&
+                          colour[1].gx == 0 && colour[1].gy == 0 && colour[2].gx == 0 &&
+                          colour[2].gy == 0;
+  uint16_t pixel[4];
+  int pixel_row = -1;  // the dither row (y & 3) pixel was made for; 4: any row
+  auto make_pixels = [&](const int32_t dither[4]) {
+    for (int i = 0; i < 4; ++i) {
+      const auto red = static_cast<uint32_t>(31 * clamp_unit(s.r) + dither[i]) >> 16;
+      const auto green = static_cast<uint32_t>(63 * clamp_unit(s.g) + dither[i]) >> 16;
+      const auto blue = static_cast<uint32_t>(31 * clamp_unit(s.b) + dither[i]) >> 16;
+      pixel[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    }
+  };
+  if (one_colour) {
+    s.r = clamp_int(colour[0].a0);
+    s.g = clamp_int(colour[1].a0);
+    s.b = clamp_int(colour[2].a0);
+  }
   SpanStart red_start(colour[0], t, 0, first_py), green_start(colour[1], t, 0, first_py),
       blue_start(colour[2], t, 0, first_py), depth_start(zp, t, 8, first_py);
   int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
   SpanWalker walker(t, row0);
-  for (int y = row0; y <= row1; ++y, walker.next(), red_start.next_row(), green_start.next_row(),
-           blue_start.next_row(), depth_start.next_row()) {
+  for (int y = row0; y <= row1; ++y, walker.next()) {
+    if (y != row0) {
+      if (!one_colour) {
+        red_start.next_row();
+        green_start.next_row();
+        blue_start.next_row();
+      }
+      if (depth) depth_start.next_row();
+    }
     int x0, x1;
     if (!walker.span(x0, x1)) continue;
     x0 = std::max(x0, col0);
@@ -623,9 +662,11 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     }
     const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
     const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
-    s.r = clamp_int(red_start.at(px, py));
-    s.g = clamp_int(green_start.at(px, py));
-    s.b = clamp_int(blue_start.at(px, py));
+    if (!one_colour) {
+      s.r = clamp_int(red_start.at(px, py));
+      s.g = clamp_int(green_start.at(px, py));
+      s.b = clamp_int(blue_start.at(px, py));
+    }
     const int64_t offset = static_cast<int64_t>(y) * target.width + x0;
     uint16_t* dst = target.pixels + offset;
     if (depth) {
@@ -649,12 +690,10 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
       else
         fill_span<true, false>(dst, x0, x1 - x0, dither, s, options);
     } else if (flat) {
-      uint16_t pixel[4];
-      for (int i = 0; i < 4; ++i) {
-        const auto red = static_cast<uint32_t>(31 * clamp_unit(s.r) + dither[i]) >> 16;
-        const auto green = static_cast<uint32_t>(63 * clamp_unit(s.g) + dither[i]) >> 16;
-        const auto blue = static_cast<uint32_t>(31 * clamp_unit(s.b) + dither[i]) >> 16;
-        pixel[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+      const int row = state.dither ? (y & 3) : 4;
+      if (!one_colour || row != pixel_row) {
+        make_pixels(dither);
+        pixel_row = row;
       }
       if (depth)
         fill_flat_span<true>(dst, x0, x1 - x0, pixel, s, options);
