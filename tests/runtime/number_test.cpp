@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/runtime.h"
@@ -52,6 +53,39 @@ TEST(NumberConversion, SignedAndUnsignedRules) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(to_signed(c.value), c.as_signed);
     EXPECT_EQ(to_unsigned(c.value), c.as_unsigned);
+  }
+}
+
+// The conversions read the number's bits (the console converts in software); the rules as
+// floating-point comparisons are the reference, over random bit patterns (every exponent) and
+// random values around the limits.
+TEST(NumberConversion, BitsAgreeWithTheComparisons) {
+  auto reference_signed = [](Number v) -> int32_t {
+    if (v != v) return 0;
+    if (v >= 2147483648.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+  };
+  auto reference_unsigned = [](Number v) -> uint32_t {
+    if (v != v || v <= 0.0) return 0;
+    if (v >= 4294967296.0) return UINT32_MAX;
+    return static_cast<uint32_t>(v);
+  };
+  std::mt19937_64 random(36);
+  std::uniform_real_distribution<double> near_limits(-9e9, 9e9);
+  for (int i = 0; i < 400000; ++i) {
+    Number v;
+    if (i % 2 == 0) {
+      uint64_t bits = random();
+      // Exponents near 2^0 .. 2^33 most of the time, where the shifts change.
+      if (i % 4 == 0) bits = (bits & 0x800FFFFFFFFFFFFFull) | (uint64_t(1000 + i % 40) << 52);
+      std::memcpy(&v, &bits, sizeof v);
+    } else {
+      v = near_limits(random);
+      if (i % 6 == 1) v = std::trunc(v);
+    }
+    ASSERT_EQ(to_signed(v), reference_signed(v)) << v;
+    ASSERT_EQ(to_unsigned(v), reference_unsigned(v)) << v;
   }
 }
 
