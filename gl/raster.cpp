@@ -546,10 +546,44 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     draw_triangle(target, texture, state, ca, cb, cc, provoking);
 }
 
+bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const RasterCorner& b,
+                     const RasterCorner& c) {
+  const int32_t nearest = std::min({a.z, b.z, c.z}), farthest = std::max({a.z, b.z, c.z});
+  const int32_t level = nearest / 256 - 2;
+  if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
+  const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
+  const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
+  constexpr int64_t kWide = int64_t(1) << 16;  // subpixels: 256 pixels
+  const int64_t width = int64_t{max_x} - min_x, height = int64_t{max_y} - min_y;
+  if (width >= kWide || height >= kWide) return false;
+  // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (gradient's fraction bits).
+  int64_t area2 = (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
+  if (area2 < 0) area2 = -area2;
+  if (area2 == 0 || (int64_t{farthest} - nearest) * std::max(width, height) > (area2 << 12))
+    return false;
+  int64_t col0 = first_centre(min_x), col1 = last_centre(max_x);
+  int64_t row0 = first_centre(min_y), row1 = last_centre(max_y);
+  col0 = std::max<int64_t>(col0, target.clip_x1 >= 0 ? target.clip_x0 : 0);
+  col1 = std::min<int64_t>(col1, (target.clip_x1 >= 0 ? target.clip_x1 : target.width) - 1);
+  row0 = std::max<int64_t>(row0, target.clip_x1 >= 0 ? target.clip_y0 : 0);
+  row1 = std::min<int64_t>(row1, (target.clip_x1 >= 0 ? target.clip_y1 : target.height) - 1);
+  const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
+  for (int64_t y = row0; y <= row1; ++y) {
+    const uint16_t* row = target.depth + y * target.width;
+    for (int64_t x = col0; x <= col1; ++x) {
+      if (row[x] > limit) return false;
+    }
+  }
+  return true;
+}
+
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
                    const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
                    int provoking) {
   if (target.pixels == nullptr) return;
+  if (state.depth_test && state.pass_hidden && target.depth != nullptr &&
+      hidden_by_depth(target, a, b, c))
+    return;
   TriangleSetup t;
   if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
   const RasterCorner* given[3] = {&a, &b, &c};
@@ -570,11 +604,12 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   }
   const bool textured = texture.pixels != nullptr;
   const bool perspective = textured && state.perspective;
-  const double sw = static_cast<double>(1 << texture.log2_width) * 65536.0;
-  const double sh = static_cast<double>(1 << texture.log2_height) * 65536.0;
   auto finite = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
   Plane u, w, q;
   if (textured) {
+    // Only here: without a floating-point unit each of these is a library call.
+    const double sw = static_cast<double>(1 << texture.log2_width) * 65536.0;
+    const double sh = static_cast<double>(1 << texture.log2_height) * 65536.0;
     // Texel units in 16.16, so the sample is the integer part; with perspective, times q.
     double qs[3] = {1, 1, 1};
     if (perspective) {

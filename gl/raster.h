@@ -51,6 +51,9 @@ struct RasterState {
   // Texture coordinates interpolated as s q, t q and q, divided at each pixel (colours and
   // depth stay linear on the screen).
   bool perspective = false;
+  // With the depth test, a triangle hidden_by_depth finds hidden is passed by (the same pixels,
+  // at a fraction of the cost); off only to check that claim.
+  bool pass_hidden = true;
 };
 
 // Coordinates beyond this many pixels from the origin (or not finite) drop the triangle: the
@@ -115,6 +118,19 @@ class SpanWalker {
   Edge<int64_t> edges_[3];
   int64_t width_;
 };
+
+// Whether the depth test will refuse every pixel the triangle could cover: the depth buffer
+// holds, everywhere in the triangle's box of pixel centres, a depth no farther than the
+// triangle's nearest corner less two levels. A pixel is drawn only when nearer than the buffer,
+// and the depth it is drawn at never falls below that bound where the depth plane is tame: the
+// corners bound the plane inside the triangle, and rounding its start and truncating its steps
+// lose far less than a level when its gradients stay below 2^33 (no product saturates, no step
+// is clamped) and its values below the last levels (the 16.16 steps cannot wrap). So such a
+// triangle is passed by unseen with the same pixels as drawing it, and a model's hidden faces
+// (a two-sided object's far side) cost a look at the buffer instead of a set-up. draw_triangle
+// asks it first when the depth test is on.
+bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const RasterCorner& b,
+                     const RasterCorner& c);
 
 // Draws one triangle. `provoking` (0..2) names the corner whose colour a flat triangle takes.
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,

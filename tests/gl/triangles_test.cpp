@@ -1,6 +1,7 @@
 // Triangles drawn through glDrawArrays and read back pixel for pixel: coverage by the top-left
 // rule, colours at corners and centre, flat against smooth, textures, dithering, and calls the
 // subset refuses.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -474,6 +475,59 @@ TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
     }
   }
   EXPECT_GT(rows, 10000);  // the table reached many rows, not only empty triangles
+}
+
+}  // namespace
+
+namespace {
+
+// A depth-tested triangle the rasteriser passes by as hidden must be one that would draw
+// nothing: for random triangles (small and large, slivers, near the far end of the depth range,
+// partly off the target) over depth buffers near their depth, whenever hidden_by_depth says so,
+// drawing it leaves both buffers as they were.
+TEST(HiddenByDepth, APassedTriangleWouldHaveDrawnNothing) {
+  constexpr int kW = 64, kH = 48;
+  std::mt19937 random(33);
+  std::vector<uint16_t> pixels(kW * kH), depth(kW * kH);
+  gl::RasterTarget target;
+  target.pixels = pixels.data();
+  target.depth = depth.data();
+  target.width = kW;
+  target.height = kH;
+  gl::RasterState state;
+  state.depth_test = true;
+  state.pass_hidden = false;  // drawn in full, to see what it would have drawn
+  const gl::RasterTexture untextured;
+  const float scales[] = {2.0f, 12.0f, 40.0f, 300.0f};
+  int hidden = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const float scale = scales[n % 4];
+    std::uniform_real_distribution<float> coordinate(-scale, scale);
+    // The buffer near one level, a few pixels of it farther.
+    const int level = n % 9 == 0 ? 65533 + static_cast<int>(random() % 3)
+                                 : static_cast<int>(random() % 65536);
+    std::fill(depth.begin(), depth.end(), static_cast<uint16_t>(level));
+    if (n % 3 == 0) depth[random() % depth.size()] = static_cast<uint16_t>(std::min(level + 3, 65535));
+    std::fill(pixels.begin(), pixels.end(), uint16_t{0x1234});
+    gl::RasterCorner corner[3] = {};
+    for (gl::RasterCorner& c : corner) {
+      c.x = static_cast<int32_t>((32 + coordinate(random)) * 256);
+      c.y = static_cast<int32_t>((24 + coordinate(random)) * 256);
+      c.r = c.g = c.b = 65536;
+      // Around the buffer's level: from four levels nearer to eight farther, in 1/256 levels.
+      const int z = level * 256 + static_cast<int>(random() % (12 * 256)) - 4 * 256;
+      c.z = std::clamp(z, 0, 65535 * 256);
+    }
+    if (n % 5 == 0) corner[2].x = corner[0].x + (corner[1].x - corner[0].x) / 2 + 1;  // a sliver
+    if (!gl::hidden_by_depth(target, corner[0], corner[1], corner[2])) continue;
+    ++hidden;
+    const std::vector<uint16_t> depth_before = depth;
+    gl::draw_triangle(target, untextured, state, corner[0], corner[1], corner[2], 2);
+    ASSERT_EQ(depth, depth_before) << "triangle " << n;
+    ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0x1234; }))
+        << "triangle " << n;
+  }
+  EXPECT_GT(hidden, 1000);  // the table reached many passed triangles
 }
 
 }  // namespace
