@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace gl {
@@ -553,28 +554,36 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
   const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
   const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
-  constexpr int64_t kWide = int64_t(1) << 16;  // subpixels: 256 pixels
-  const int64_t width = int64_t{max_x} - min_x, height = int64_t{max_y} - min_y;
-  if (width >= kWide || height >= kWide) return false;
-  // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (gradient's fraction bits).
-  int64_t area2 = (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
-  if (area2 < 0) area2 = -area2;
-  if (area2 == 0 || (int64_t{farthest} - nearest) * std::max(width, height) > (area2 << 12))
-    return false;
-  int64_t col0 = first_centre(min_x), col1 = last_centre(max_x);
-  int64_t row0 = first_centre(min_y), row1 = last_centre(max_y);
-  col0 = std::max<int64_t>(col0, target.clip_x1 >= 0 ? target.clip_x0 : 0);
-  col1 = std::min<int64_t>(col1, (target.clip_x1 >= 0 ? target.clip_x1 : target.width) - 1);
-  row0 = std::max<int64_t>(row0, target.clip_x1 >= 0 ? target.clip_y0 : 0);
-  row1 = std::min<int64_t>(row1, (target.clip_x1 >= 0 ? target.clip_y1 : target.height) - 1);
+  constexpr int32_t kWide = int32_t(1) << 16;  // subpixels: 256 pixels
+  // Corners are within the guard band (2^29), so these differences fit.
+  const int32_t width = max_x - min_x, height = max_y - min_y;
+  if (width >= kWide || height >= kWide || width < 0 || height < 0) return false;
+  // The box of pixel centres, within the target and its clip rectangle; columns and rows
+  // below 2^21 either way, as the corners are.
+  const bool clipped = target.clip_x1 >= 0;
+  const int32_t col0 = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> 8,
+                                clipped ? target.clip_x0 : 0);
+  const int32_t col1 = std::min((max_x - static_cast<int32_t>(kHalf)) >> 8,
+                                (clipped ? target.clip_x1 : target.width) - 1);
+  const int32_t row0 = std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> 8,
+                                clipped ? target.clip_y0 : 0);
+  const int32_t row1 = std::min((max_y - static_cast<int32_t>(kHalf)) >> 8,
+                                (clipped ? target.clip_y1 : target.height) - 1);
   const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
-  for (int64_t y = row0; y <= row1; ++y) {
-    const uint16_t* row = target.depth + y * target.width;
-    for (int64_t x = col0; x <= col1; ++x) {
-      if (row[x] > limit) return false;
+  for (int32_t y = row0; y <= row1; ++y) {
+    const uint16_t* at = target.depth + static_cast<ptrdiff_t>(y) * target.width + col0;
+    const uint16_t* end = at + (col1 - col0 + 1);
+    for (; at < end; ++at) {
+      if (*at > limit) return false;
     }
   }
-  return true;
+  // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (the gradient's fraction
+  // bits): below 2^33 when this holds.
+  int64_t area2 = (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) -
+                  (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
+  if (area2 < 0) area2 = -area2;
+  return area2 != 0 &&
+         (int64_t{farthest} - nearest) * std::max(width, height) <= (area2 << 12);
 }
 
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
