@@ -90,7 +90,8 @@ struct SpanOptions {
 
 // The span loops are kept out of the triangle's set-up (not inlined): on the console's processor
 // the set-up's many 64-bit values would otherwise crowd the loop's registers onto the stack.
-template <bool kTextured, bool kDepth>
+// kGrey: the three colour planes are one (untextured), so one value is clamped a pixel.
+template <bool kTextured, bool kDepth, bool kGrey = false>
 [[gnu::noinline]] void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4],
                                  const SpanState& start, const SpanOptions& o) {
   SpanState s = start;
@@ -126,9 +127,11 @@ template <bool kTextured, bool kDepth>
     }
     if (visible) {
       const int32_t d = dither[x & 3];
-      const uint32_t red = static_cast<uint32_t>(tr * clamp_unit(s.r) + d) >> 16;
-      const uint32_t green = static_cast<uint32_t>(tg * clamp_unit(s.g) + d) >> 16;
-      const uint32_t blue = static_cast<uint32_t>(tb * clamp_unit(s.b) + d) >> 16;
+      const int32_t r = clamp_unit(s.r);
+      const int32_t g = kGrey ? r : clamp_unit(s.g), b = kGrey ? r : clamp_unit(s.b);
+      const uint32_t red = static_cast<uint32_t>(tr * r + d) >> 16;
+      const uint32_t green = static_cast<uint32_t>(tg * g + d) >> 16;
+      const uint32_t blue = static_cast<uint32_t>(tb * b + d) >> 16;
       dst[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
     }
     // Unsigned steps: a sliver's steep plane may run out of range past its one covered pixel.
@@ -226,8 +229,10 @@ struct FixedPlane {
 // planes (slivers) ask FixedPlane::at.
 class SpanStart {
  public:
-  SpanStart(const FixedPlane& p, const TriangleSetup& t, int extra, int64_t first_py)
+  // Unused (`used` false), it is left unset.
+  SpanStart(const FixedPlane& p, const TriangleSetup& t, int extra, int64_t first_py, bool used)
       : plane_(&p), setup_(&t), extra_(extra), shift_(kGradientBits - extra) {
+    if (!used) return;
     constexpr int64_t kSteep = int64_t(1) << 29;
     stepped_ = p.gx < kSteep && p.gx > -kSteep && p.gy < kSteep && p.gy > -kSteep;
     if (!stepped_) return;
@@ -601,11 +606,17 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   const Reciprocal area = reciprocal_of(t.area2);
   // Colour planes in 16-bit fixed point; flat shading makes them constant.
   FixedPlane colour[3];
+  // Grey corners (a white model, lit) give three equal planes: made and stepped once.
+  const bool grey = state.smooth && v[0]->r == v[0]->g && v[0]->g == v[0]->b &&
+                    v[1]->r == v[1]->g && v[1]->g == v[1]->b && v[2]->r == v[2]->g &&
+                    v[2]->g == v[2]->b;
   for (int ch = 0; ch < 3; ++ch) {
     auto channel = [ch](const RasterCorner* p) {
       return static_cast<int64_t>(ch == 0 ? p->r : ch == 1 ? p->g : p->b);
     };
-    if (state.smooth) {
+    if (grey && ch > 0) {
+      colour[ch] = colour[0];
+    } else if (state.smooth) {
       colour[ch] = fixed_plane(t, area, channel(v[0]), channel(v[1]), channel(v[2]));
     } else {
       colour[ch].a0 = channel(given[provoking < 0 || provoking > 2 ? 2 : provoking]);
@@ -683,14 +694,16 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     s.g = clamp_int(colour[1].a0);
     s.b = clamp_int(colour[2].a0);
   }
-  SpanStart red_start(colour[0], t, 0, first_py), green_start(colour[1], t, 0, first_py),
-      blue_start(colour[2], t, 0, first_py), depth_start(zp, t, 8, first_py);
+  const bool per_channel = !one_colour && !grey;
+  SpanStart red_start(colour[0], t, 0, first_py, !one_colour),
+      green_start(colour[1], t, 0, first_py, per_channel),
+      blue_start(colour[2], t, 0, first_py, per_channel), depth_start(zp, t, 8, first_py, depth);
   int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
   SpanWalker walker(t, row0);
   for (int y = row0; y <= row1; ++y, walker.next()) {
     if (y != row0) {
-      if (!one_colour) {
-        red_start.next_row();
+      if (!one_colour) red_start.next_row();
+      if (per_channel) {
         green_start.next_row();
         blue_start.next_row();
       }
@@ -706,8 +719,8 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     }
     const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
     const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
-    if (!one_colour) {
-      s.r = clamp_int(red_start.at(px, py));
+    if (!one_colour) s.r = s.g = s.b = clamp_int(red_start.at(px, py));
+    if (per_channel) {
       s.g = clamp_int(green_start.at(px, py));
       s.b = clamp_int(blue_start.at(px, py));
     }
@@ -743,6 +756,8 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
         fill_flat_span<true>(dst, x0, x1 - x0, pixel, s, options);
       else
         fill_flat_span<false>(dst, x0, x1 - x0, pixel, s, options);
+    } else if (depth && grey) {
+      fill_span<false, true, true>(dst, x0, x1 - x0, dither, s, options);
     } else if (depth) {
       fill_span<false, true>(dst, x0, x1 - x0, dither, s, options);
     } else {

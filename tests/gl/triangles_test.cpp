@@ -531,3 +531,54 @@ TEST(HiddenByDepth, APassedTriangleWouldHaveDrawnNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Grey corners share one colour plane for the three channels: the pixels must be those the
+// channels give drawn one at a time (each then has a plane of its own, the others black).
+TEST(GreyTriangles, OnePlaneDrawsWhatThreeWould) {
+  constexpr int kW = 48, kH = 40;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-10.0f, 58.0f);
+  std::uniform_int_distribution<int32_t> level(-2000, 67000);  // a little past either end
+  const gl::RasterTexture untextured;
+  for (int n = 0; n < 400; ++n) {
+    gl::RasterCorner grey[3] = {};
+    for (gl::RasterCorner& c : grey) {
+      c.x = static_cast<int32_t>(coordinate(random) * 256);
+      c.y = static_cast<int32_t>(coordinate(random) * 256);
+      c.r = c.g = c.b = level(random);
+      c.z = static_cast<int32_t>(random() % (65535 * 256));
+    }
+    auto draw = [&](const gl::RasterCorner* corners, std::vector<uint16_t>& pixels) {
+      std::vector<uint16_t> depth(kW * kH, 0xFFFF);
+      gl::RasterTarget target;
+      target.pixels = pixels.data();
+      target.depth = depth.data();
+      target.width = kW;
+      target.height = kH;
+      gl::RasterState state;
+      state.depth_test = true;
+      state.dither = n % 2 == 0;
+      gl::draw_triangle(target, untextured, state, corners[0], corners[1], corners[2], 2);
+    };
+    std::vector<uint16_t> together(kW * kH, 0);
+    draw(grey, together);
+    std::vector<uint16_t> apart(kW * kH, 0);
+    const uint16_t masks[3] = {0xF800, 0x07E0, 0x001F};
+    for (int channel = 0; channel < 3; ++channel) {
+      gl::RasterCorner one[3] = {grey[0], grey[1], grey[2]};
+      for (gl::RasterCorner& c : one) {
+        if (channel != 0) c.r = 0;
+        if (channel != 1) c.g = 0;
+        if (channel != 2) c.b = 0;
+      }
+      std::vector<uint16_t> pixels(kW * kH, 0);
+      draw(one, pixels);
+      for (size_t i = 0; i < pixels.size(); ++i) apart[i] |= pixels[i] & masks[channel];
+    }
+    ASSERT_EQ(together, apart) << "triangle " << n;
+  }
+}
+
+}  // namespace
