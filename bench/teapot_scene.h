@@ -29,6 +29,9 @@ inline bool set_up(const std::string& ddd) {
   auto* made = new OpenGLRainbows();
   set_renderer(made);
   made->renderer_setup(320, 240, 0, 60, 0, true);
+  // The colour level every frame starts with (0 until the first PRESENTFRAME, which would draw
+  // the polygons black).
+  BLENDLEVEL(0);
   create_store3d(made);
   if (OBJECTLOAD(kObject, ddd.c_str()) != 1) return false;
   // About a third of the screen high (80 of 240 pixels at the default camera's distance), its
