@@ -603,7 +603,14 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   const RasterCorner* given[3] = {&a, &b, &c};
   const RasterCorner* v[3] = {given[t.corner[0]], given[t.corner[1]], given[t.corner[2]]};
 
-  const Reciprocal area = reciprocal_of(t.area2);
+  // The area's reciprocal serves the gradients alone: a triangle of one colour without the depth
+  // test has none to make (the reciprocal costs two divisions on the console).
+  const bool depth = state.depth_test && target.depth != nullptr;
+  auto same = [](const RasterCorner* p, const RasterCorner* q) {
+    return p->r == q->r && p->g == q->g && p->b == q->b;
+  };
+  const bool needs_area = depth || (state.smooth && !(same(v[0], v[1]) && same(v[0], v[2])));
+  const Reciprocal area = needs_area ? reciprocal_of(t.area2) : Reciprocal{};
   // Colour planes in 16-bit fixed point; flat shading makes them constant.
   FixedPlane colour[3];
   // Grey corners (a white model, lit) give three equal planes: made and stepped once.
@@ -641,7 +648,6 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     w = plane(t, finite(v[0]->t) * sh * qs[0], finite(v[1]->t) * sh * qs[1],
               finite(v[2]->t) * sh * qs[2]);
   }
-  const bool depth = state.depth_test && target.depth != nullptr;
   FixedPlane zp;
   if (depth) {
     // Depth in 1/256 of the buffer's levels 0 .. 65535, stepped in 16.16.
@@ -679,9 +685,11 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   const bool one_colour = !textured && colour[0].gx == 0 && colour[0].gy == 0 &&
                           colour[1].gx == 0 && colour[1].gy == 0 && colour[2].gx == 0 &&
                           colour[2].gy == 0;
-  uint16_t pixel[4];
-  int pixel_row = -1;  // the dither row (y & 3) pixel was made for; 4: any row
-  auto make_pixels = [&](const int32_t dither[4]) {
+  // A span's four dithered pixels; for one colour, made once for each of the four dither rows
+  // (pattern[4] without the dither) and kept.
+  uint16_t patterns[5][4];
+  unsigned made = 0;  // bit k: patterns[k] made
+  auto make_pixels = [&](const int32_t dither[4], uint16_t pixel[4]) {
     for (int i = 0; i < 4; ++i) {
       const auto red = static_cast<uint32_t>(31 * clamp_unit(s.r) + dither[i]) >> 16;
       const auto green = static_cast<uint32_t>(63 * clamp_unit(s.g) + dither[i]) >> 16;
@@ -714,7 +722,7 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     x0 = std::max(x0, col0);
     x1 = std::min(x1, col1);
     if (x0 >= x1) continue;
-    if (state.dither) {
+    if (state.dither && !(one_colour && (made & (1u << (y & 3))) != 0)) {
       for (int i = 0; i < 4; ++i) dither[i] = (2 * kBayer[y & 3][i] + 1) * 2048;
     }
     const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
@@ -748,9 +756,10 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
         fill_span<true, false>(dst, x0, x1 - x0, dither, s, options);
     } else if (flat) {
       const int row = state.dither ? (y & 3) : 4;
-      if (!one_colour || row != pixel_row) {
-        make_pixels(dither);
-        pixel_row = row;
+      uint16_t* pixel = patterns[row];
+      if (!one_colour || (made & (1u << row)) == 0) {
+        make_pixels(dither, pixel);
+        made |= 1u << row;
       }
       if (depth)
         fill_flat_span<true>(dst, x0, x1 - x0, pixel, s, options);
