@@ -139,11 +139,17 @@ void POLYPOINT(Number x, Number y, Number texture_x, Number texture_y, Number co
     if (sh != 0) v = static_cast<float>((r->source_height[slot] - texture_y) / sh);
   }
   const uint32_t colour = to_unsigned(colour_value);
-  // The level as 16.16, up to 256 (a brighter level only saturates sooner).
+  // The level as 16.16, up to 256 (a brighter level only saturates sooner). It changes once a
+  // frame at most, and the conversion is three library calls on the console: kept.
+  static float converted_level = 0.0f;
+  static uint32_t level16 = 0;
   const float level = r->colour_level;
-  const uint32_t level16 = !(level > 0.0f)  ? 0u
-                           : level < 256.0f ? static_cast<uint32_t>(level * 65536.0f + 0.5f)
-                                            : 1u << 24;
+  if (!(level == converted_level)) {
+    level16 = !(level > 0.0f)  ? 0u
+              : level < 256.0f ? static_cast<uint32_t>(level * 65536.0f + 0.5f)
+                               : 1u << 24;
+    converted_level = level;
+  }
   gl::ProjectedCorner& c = g_polygon.corners[g_polygon.count];
   c.x = subpixel(x);
   c.y = subpixel(y);
