@@ -481,6 +481,17 @@ TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
 
 namespace {
 
+// A target of w x h pixels over the given buffers, with a depth buffer.
+gl::RasterTarget depth_target(std::vector<uint16_t>& pixels, std::vector<uint16_t>& depth, int w,
+                              int h) {
+  gl::RasterTarget target;
+  target.pixels = pixels.data();
+  target.depth = depth.data();
+  target.width = w;
+  target.height = h;
+  return target;
+}
+
 // A depth-tested triangle the rasteriser passes by as hidden must be one that would draw
 // nothing: for random triangles (small and large, slivers, near the far end of the depth range,
 // partly off the target) over depth buffers near their depth, whenever hidden_by_depth says so,
@@ -489,11 +500,7 @@ TEST(HiddenByDepth, APassedTriangleWouldHaveDrawnNothing) {
   constexpr int kW = 64, kH = 48;
   std::mt19937 random(33);
   std::vector<uint16_t> pixels(kW * kH), depth(kW * kH);
-  gl::RasterTarget target;
-  target.pixels = pixels.data();
-  target.depth = depth.data();
-  target.width = kW;
-  target.height = kH;
+  const gl::RasterTarget target = depth_target(pixels, depth, kW, kH);
   gl::RasterState state;
   state.depth_test = true;
   state.pass_hidden = false;  // drawn in full, to see what it would have drawn
@@ -552,11 +559,7 @@ TEST(GreyTriangles, OnePlaneDrawsWhatThreeWould) {
     }
     auto draw = [&](const gl::RasterCorner* corners, std::vector<uint16_t>& pixels) {
       std::vector<uint16_t> depth(kW * kH, 0xFFFF);
-      gl::RasterTarget target;
-      target.pixels = pixels.data();
-      target.depth = depth.data();
-      target.width = kW;
-      target.height = kH;
+      const gl::RasterTarget target = depth_target(pixels, depth, kW, kH);
       gl::RasterState state;
       state.depth_test = true;
       state.dither = n % 2 == 0;
