@@ -559,10 +559,12 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
   const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
   const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
+  // Outside the guard band the set-up drops the triangle anyway; inside it, the sums below fit.
+  constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
+  if (min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand) return false;
   constexpr int32_t kWide = int32_t(1) << 16;  // subpixels: 256 pixels
-  // Corners are within the guard band (2^29), so these differences fit.
   const int32_t width = max_x - min_x, height = max_y - min_y;
-  if (width >= kWide || height >= kWide || width < 0 || height < 0) return false;
+  if (width >= kWide || height >= kWide) return false;
   // The box of pixel centres, within the target and its clip rectangle; columns and rows
   // below 2^21 either way, as the corners are.
   const bool clipped = target.clip_x1 >= 0;
@@ -686,7 +688,7 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
                           colour[1].gx == 0 && colour[1].gy == 0 && colour[2].gx == 0 &&
                           colour[2].gy == 0;
   // A span's four dithered pixels; for one colour, made once for each of the four dither rows
-  // (pattern[4] without the dither) and kept.
+  // (patterns[4] without the dither) and kept.
   uint16_t patterns[5][4];
   unsigned made = 0;  // bit k: patterns[k] made
   auto make_pixels = [&](const int32_t dither[4], uint16_t pixel[4]) {

@@ -535,6 +535,16 @@ TEST(HiddenByDepth, APassedTriangleWouldHaveDrawnNothing) {
         << "triangle " << n;
   }
   EXPECT_GT(hidden, 1000);  // the table reached many passed triangles
+  // Corners past the guard band (which the set-up drops) are never judged, whatever the buffer.
+  std::fill(depth.begin(), depth.end(), uint16_t{0});
+  const int32_t far_out[] = {INT32_MIN, -(1 << 30), 1 << 30, INT32_MAX};
+  for (int32_t out : far_out) {
+    gl::RasterCorner corner[3] = {};
+    corner[1].x = out;
+    corner[2].y = 1000;
+    for (gl::RasterCorner& c : corner) c.z = 1000 * 256;
+    EXPECT_FALSE(gl::hidden_by_depth(target, corner[0], corner[1], corner[2])) << out;
+  }
 }
 
 }  // namespace
