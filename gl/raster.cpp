@@ -370,8 +370,8 @@ bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCo
     out.x[i] = v[i]->x;
     out.y[i] = v[i]->y;
   }
-  out.area2 =
-      (out.x[1] - out.x[0]) * (out.y[2] - out.y[0]) - (out.x[2] - out.x[0]) * (out.y[1] - out.y[0]);
+  out.area2 = int64_t{out.x[1] - out.x[0]} * (out.y[2] - out.y[0]) -
+              int64_t{out.x[2] - out.x[0]} * (out.y[1] - out.y[0]);
   if (out.area2 == 0) return false;
   out.corner[0] = 0;
   out.corner[1] = 1;
@@ -384,14 +384,14 @@ bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCo
   }
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
-    const int64_t dx = out.x[j] - out.x[i];
-    const int64_t dy = out.y[j] - out.y[i];
+    const int32_t dx = out.x[j] - out.x[i];
+    const int32_t dy = out.y[j] - out.y[i];
     // With y down and the triangle clockwise, a left edge runs upwards and a top edge runs
     // to the right; centres exactly on any other edge belong to the neighbour.
     const bool top_left = dy < 0 || (dy == 0 && dx > 0);
     out.bias[i] = top_left ? 0 : 1;
   }
-  int64_t min_x = out.x[0], max_x = out.x[0], min_y = out.y[0], max_y = out.y[0];
+  int32_t min_x = out.x[0], max_x = out.x[0], min_y = out.y[0], max_y = out.y[0];
   for (int i = 1; i < 3; ++i) {
     min_x = std::min(min_x, out.x[i]);
     max_x = std::max(max_x, out.x[i]);
@@ -446,19 +446,18 @@ bool row_span(const TriangleSetup& t, int y, int& x0, int& x1) {
 }
 
 template <typename Int>
-void SpanWalker::start(Edge<Int>& e, int64_t a, int64_t c_minus_bias, int64_t dx) {
+void SpanWalker::start(Edge<Int>& e, Int a, Int c_minus_bias, Int run) {
   e.kind = a > 0 ? 1 : a < 0 ? -1 : 0;
   // A horizontal edge keeps c - bias itself (the divisor 1).
-  e.d = static_cast<Int>(a != 0 ? (a > 0 ? a : -a) : 1);
-  const auto n = static_cast<Int>(c_minus_bias), s = static_cast<Int>(dx * kSub);
-  e.q = n / e.d;
-  e.r = n - e.q * e.d;
+  e.d = a != 0 ? (a > 0 ? a : -a) : 1;
+  e.q = c_minus_bias / e.d;
+  e.r = c_minus_bias - e.q * e.d;
   if (e.r < 0) {
     --e.q;
     e.r += e.d;
   }
-  e.qs = s / e.d;
-  e.rs = s - e.qs * e.d;
+  e.qs = run / e.d;
+  e.rs = run - e.qs * e.d;
   if (e.rs < 0) {
     --e.qs;
     e.rs += e.d;
@@ -477,27 +476,32 @@ void SpanWalker::step(Edge<Int>& e) {
 
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
-  int64_t min_x = std::min({t.x[0], t.x[1], t.x[2]}), max_x = std::max({t.x[0], t.x[1], t.x[2]});
-  int64_t min_y = std::min({t.y[0], t.y[1], t.y[2]}), max_y = std::max({t.y[0], t.y[1], t.y[2]});
+  const int32_t min_x = std::min({t.x[0], t.x[1], t.x[2]}), max_x = std::max({t.x[0], t.x[1], t.x[2]});
+  const int32_t min_y = std::min({t.y[0], t.y[1], t.y[2]}), max_y = std::max({t.y[0], t.y[1], t.y[2]});
   // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
   // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
-  constexpr int64_t kNarrow = int64_t(1) << 14;
+  constexpr int32_t kNarrow = int32_t(1) << 14;
   narrow_ = max_x - min_x < kNarrow && max_y - min_y < kNarrow && py - min_y >= -kSub &&
             py - max_y <= kSub;
-  // The origin's column: moving x by a whole column moves each bound by one column, exactly.
-  const int64_t column = narrow_ ? floor_div(min_x, kSub) : 0;
-  shift_ = static_cast<int32_t>(column);
+  if (narrow_) {
+    // The origin's column: moving x by a whole column moves each bound by one column, exactly.
+    shift_ = min_x >> kSubpixelBits;
+    const int32_t origin = shift_ * static_cast<int32_t>(kSub);
+    // The row's centre from the triangle's top, within a row of it either way.
+    const auto row = static_cast<int32_t>(py - min_y);
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
+      // Edge i on the row py, as edge_line has it, from the origin's column.
+      const int32_t c = dx * (row - (t.y[i] - min_y)) - dy * (static_cast<int32_t>(kHalf) - (t.x[i] - origin));
+      start<int32_t>(narrow_edges_[i], -dy * static_cast<int32_t>(kSub),
+                     c - static_cast<int32_t>(t.bias[i]), dx * static_cast<int32_t>(kSub));
+    }
+    return;
+  }
   for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    const int64_t dx = t.x[j] - t.x[i];
-    const int64_t dy = t.y[j] - t.y[i];
-    // Edge i on the row py, as edge_line has it, from the origin's column.
-    const int64_t a = -dy * kSub;
-    const int64_t c = dx * (py - t.y[i]) - dy * (kHalf - (t.x[i] - column * kSub));
-    if (narrow_)
-      start(narrow_edges_[i], a, c - t.bias[i], dx);
-    else
-      start(edges_[i], a, c - t.bias[i], dx);
+    const auto [a, c, dx] = edge_line(t, i, py);
+    start<int64_t>(edges_[i], a, c - t.bias[i], dx * kSub);
   }
 }
 

@@ -65,7 +65,7 @@ constexpr int kSubpixelBits = 8;
 // A triangle made ready for coverage: corners on the subpixel grid, turned clockwise on the
 // screen, with each edge's fill-rule bias, and the rows it can touch within the target.
 struct TriangleSetup {
-  int64_t x[3], y[3];  // subpixel units
+  int32_t x[3], y[3];  // subpixel units, within the guard band (2^29): differences fit too
   int64_t area2 = 0;   // twice the area, > 0
   int64_t bias[3] = {};
   int corner[3] = {0, 1, 2};  // which given corner each of x, y is
@@ -106,7 +106,7 @@ class SpanWalker {
     Int qs, rs;  // the per-row step of (c - bias), dx * 256, divided the same way
   };
   template <typename Int>
-  static void start(Edge<Int>& e, int64_t a, int64_t c_minus_bias, int64_t dx);
+  static void start(Edge<Int>& e, Int a, Int c_minus_bias, Int run);
   template <typename Int>
   static void step(Edge<Int>& e);
   // A triangle less than 64 pixels wide and high is walked in 32-bit numbers (the console's
