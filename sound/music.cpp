@@ -131,14 +131,16 @@ void PLAYMUSIC(TextArg name) {
   // The mixer would still load music after a close (and play it nowhere): it is asked only
   // while the device is open.
   if (sound_device_ready()) music = load_music(*mixer_library(), file, reason);
+  // Starting music always means full volume, whatever MUSICLEVEL set before. Set before the
+  // play: the mixer's thread may mix the first buffer between the two calls, and it mixed it at
+  // the old level.
+  if (const MixerLibrary* mixer = mixer_library()) mixer->Mix_VolumeMusic(MIX_MAX_VOLUME);
   if (music) {
     sound_objects().music = music;
     mixer_library()->Mix_PlayMusic(music, -1);
   } else {
     std::printf("PLAYMUSIC:\n%s\n", reason.c_str());
   }
-  // Starting music always means full volume, whatever MUSICLEVEL set before.
-  if (const MixerLibrary* mixer = mixer_library()) mixer->Mix_VolumeMusic(MIX_MAX_VOLUME);
 }
 
 void MUSICSTOP() {
