@@ -40,6 +40,26 @@ int free_udp_port() {
   return ntohs(address.sin_port);
 }
 
+// A listener on a free TCP port of this machine, and its port in `port`. A number free when
+// asked may be taken by another program before NETLISTEN takes it (the suites run side by
+// side): another number is tried then.
+Number listen_on_a_free_port(int& port) {
+  Number listener = -1;
+  for (int attempt = 0; attempt < 20 && listener < 1; ++attempt) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    port = ntohs(address.sin_port);
+    listener = NETLISTEN(port);
+  }
+  return listener;
+}
+
 // The network object as the engine start makes it, released as the shutdown does.
 class Net : public testing::Test {
  protected:
@@ -118,8 +138,8 @@ TEST_F(Net, EchoCarriesMoreThanTheBuffersHold) {
 
 // Two connections of the program: a listener, a connection to it, the accepted other end.
 TEST_F(Net, TwoConnectionsOfTheProgramTalk) {
-  const int port = free_udp_port();  // a free number; TCP and UDP ports are apart
-  const Number listener = NETLISTEN(port);
+  int port = 0;
+  const Number listener = listen_on_a_free_port(port);
   ASSERT_GE(listener, 1) << NETERROR().c_str();
   EXPECT_EQ(NETACCEPT(listener), -1);
   EXPECT_EQ(std::string(NETERROR().c_str()),
@@ -242,7 +262,8 @@ TEST_F(Net, ShutdownStopsTheThreadAndClosesEverySocket) {
   nettest::LoopbackServer server(nettest::echo);
   const Number connection = NETCONNECT("127.0.0.1", server.port());
   ASSERT_GE(connection, 1);
-  ASSERT_GE(NETLISTEN(free_udp_port()), 1);
+  int port = 0;
+  ASSERT_GE(listen_on_a_free_port(port), 1);
   ASSERT_GE(NETUDPOPEN(0), 1);
   EXPECT_EQ(net_.socket_count(), 3u);
   EXPECT_EQ(NETSEND(connection, "bye\n"), 4);
