@@ -27,9 +27,9 @@ int count_entries(const char* folder) {
   return count;
 }
 
-// A free UDP port on the loopback address (free when asked; the test takes it at once).
-int free_udp_port() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+// A free port of the kind (SOCK_DGRAM, SOCK_STREAM) on the loopback address, free when asked.
+int free_port(int kind) {
+  const int fd = socket(AF_INET, kind, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -40,21 +40,18 @@ int free_udp_port() {
   return ntohs(address.sin_port);
 }
 
+// A free UDP port (the test takes it at once).
+int free_udp_port() {
+  return free_port(SOCK_DGRAM);
+}
+
 // A listener on a free TCP port of this machine, and its port in `port`. A number free when
 // asked may be taken by another program before NETLISTEN takes it (the suites run side by
 // side): another number is tried then.
 Number listen_on_a_free_port(int& port) {
   Number listener = -1;
   for (int attempt = 0; attempt < 20 && listener < 1; ++attempt) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    port = ntohs(address.sin_port);
+    port = free_port(SOCK_STREAM);
     listener = NETLISTEN(port);
   }
   return listener;
