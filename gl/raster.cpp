@@ -476,8 +476,10 @@ void SpanWalker::step(Edge<Int>& e) {
 
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
-  const int32_t min_x = std::min({t.x[0], t.x[1], t.x[2]}), max_x = std::max({t.x[0], t.x[1], t.x[2]});
-  const int32_t min_y = std::min({t.y[0], t.y[1], t.y[2]}), max_y = std::max({t.y[0], t.y[1], t.y[2]});
+  const int32_t min_x = std::min({t.x[0], t.x[1], t.x[2]}),
+                max_x = std::max({t.x[0], t.x[1], t.x[2]});
+  const int32_t min_y = std::min({t.y[0], t.y[1], t.y[2]}),
+                max_y = std::max({t.y[0], t.y[1], t.y[2]});
   // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
   // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
   constexpr int32_t kNarrow = int32_t(1) << 14;
@@ -493,7 +495,8 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
       const int j = (i + 1) % 3;
       const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
       // Edge i on the row py, as edge_line has it, from the origin's column.
-      const int32_t c = dx * (row - (t.y[i] - min_y)) - dy * (static_cast<int32_t>(kHalf) - (t.x[i] - origin));
+      const int32_t c =
+          dx * (row - (t.y[i] - min_y)) - dy * (static_cast<int32_t>(kHalf) - (t.x[i] - origin));
       start<int32_t>(narrow_edges_[i], -dy * static_cast<int32_t>(kSub),
                      c - static_cast<int32_t>(t.bias[i]), dx * static_cast<int32_t>(kSub));
     }
@@ -572,12 +575,12 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   // The box of pixel centres, within the target and its clip rectangle; columns and rows
   // below 2^21 either way, as the corners are.
   const bool clipped = target.clip_x1 >= 0;
-  const int32_t col0 = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> 8,
-                                clipped ? target.clip_x0 : 0);
+  const int32_t col0 =
+      std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> 8, clipped ? target.clip_x0 : 0);
   const int32_t col1 = std::min((max_x - static_cast<int32_t>(kHalf)) >> 8,
                                 (clipped ? target.clip_x1 : target.width) - 1);
-  const int32_t row0 = std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> 8,
-                                clipped ? target.clip_y0 : 0);
+  const int32_t row0 =
+      std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> 8, clipped ? target.clip_y0 : 0);
   const int32_t row1 = std::min((max_y - static_cast<int32_t>(kHalf)) >> 8,
                                 (clipped ? target.clip_y1 : target.height) - 1);
   const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
@@ -590,11 +593,10 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   }
   // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (the gradient's fraction
   // bits): below 2^33 when this holds.
-  int64_t area2 = (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) -
-                  (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
+  int64_t area2 =
+      (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
   if (area2 < 0) area2 = -area2;
-  return area2 != 0 &&
-         (int64_t{farthest} - nearest) * std::max(width, height) <= (area2 << 12);
+  return area2 != 0 && (int64_t{farthest} - nearest) * std::max(width, height) <= (area2 << 12);
 }
 
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,

@@ -281,8 +281,8 @@ void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool
     lit.drawable = c[2] >= v.near && c[2] <= v.far && (n[0] != 0 || n[1] != 0 || n[2] != 0) &&
                    project(v, c, textured, lit.corner);
     if (!lit.drawable) continue;
-    const int64_t towards = int64_t{n[0]} * v.light[0] + int64_t{n[1]} * v.light[1] +
-                            int64_t{n[2]} * v.light[2];
+    const int64_t towards =
+        int64_t{n[0]} * v.light[0] + int64_t{n[1]} * v.light[1] + int64_t{n[2]} * v.light[2];
     const int32_t front = level_of(v, towards), back = level_of(v, -towards);
     const int32_t* colour = fixed_records[i].colour;
     int32_t* out[3] = {&lit.corner.r, &lit.corner.g, &lit.corner.b};
@@ -311,9 +311,8 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
     const DrawLists::Lit* lit[3] = {&l.lit[shared[0]], &l.lit[shared[1]], &l.lit[shared[2]]};
     if (o.smooth && lit[0]->drawable && lit[1]->drawable && lit[2]->drawable) {
       const gl::ProjectedCorner* p[3] = {&lit[0]->corner, &lit[1]->corner, &lit[2]->corner};
-      const int64_t area =
-          (static_cast<int64_t>(p[1]->x) - p[0]->x) * (p[2]->y - p[0]->y) -
-          (static_cast<int64_t>(p[2]->x) - p[0]->x) * (p[1]->y - p[0]->y);
+      const int64_t area = (static_cast<int64_t>(p[1]->x) - p[0]->x) * (p[2]->y - p[0]->y) -
+                           (static_cast<int64_t>(p[2]->x) - p[0]->x) * (p[1]->y - p[0]->y);
       if (area == 0 || (area > 0 && o.sides == 1)) continue;
       bool behind = false;
       if (o.sides == 2) {

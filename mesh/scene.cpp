@@ -3,9 +3,9 @@
 #include "mesh/scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
-#include <cmath>
 
 #include "render/gp2x_video.h"
 #include "render/render.h"
@@ -196,7 +196,8 @@ void make_fixed_records(Object& object) {
     }
   }
   // Records are shared only where every frame has as many (otherwise each record is a corner of
-  // its own, frames with fewer padded with empty ones no triangle of theirs reaches). The key is the record in every frame, texture coordinates bit for bit.
+  // its own, frames with fewer padded with empty ones no triangle of theirs reaches). The key is
+  // the record in every frame, texture coordinates bit for bit.
   size_t records = whole.empty() ? 0 : whole[0].size();
   bool same_count = true;
   for (const auto& frame : whole) {
@@ -220,7 +221,8 @@ void make_fixed_records(Object& object) {
     } else {
       key.push_back(static_cast<int32_t>(i));
     }
-    const auto [at, added] = seen.emplace(std::move(key), static_cast<uint32_t>(object.record_of.size()));
+    const auto [at, added] =
+        seen.emplace(std::move(key), static_cast<uint32_t>(object.record_of.size()));
     if (added) object.record_of.push_back(static_cast<uint32_t>(i));
     object.shared_of[i] = at->second;
   }

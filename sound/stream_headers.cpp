@@ -21,7 +21,8 @@ uint8_t crc8(const uint8_t* p, size_t n) {
   uint8_t crc = 0;
   for (size_t i = 0; i < n; ++i) {
     crc ^= p[i];
-    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
   }
   return crc;
 }
@@ -81,7 +82,8 @@ int64_t stated_rate(FILE* file) {
   if (at(0, "RIFF") && at(8, "WAVE")) {
     for (size_t chunk = 12; chunk + 8 <= got;) {
       const uint32_t length = little(head + chunk + 4, 4);
-      if (at(chunk, "fmt ")) return chunk + 16 <= got ? little(head + chunk + 12, 4) : kRateNotStated;
+      if (at(chunk, "fmt "))
+        return chunk + 16 <= got ? little(head + chunk + 12, 4) : kRateNotStated;
       if (length > got) break;
       chunk += 8 + length + (length % 2);
     }

@@ -18,9 +18,9 @@ inline uint32_t truncated_magnitude(Number value, int limit_exponent, bool& nega
   const int exponent = static_cast<int>((high >> 20) & 0x7FF);
   negative = (high >> 31) != 0;
   nan = exponent == 0x7FF && ((high & 0xFFFFF) != 0 || low != 0);
-  saturated = exponent - 1023 >= limit_exponent;  // infinities too
-  if (exponent < 1023 || saturated) return 0;     // below 1: truncates to 0
-  const int e = exponent - 1023;                  // the value is 1.m x 2^e, e < 32
+  saturated = exponent - 1023 >= limit_exponent;     // infinities too
+  if (exponent < 1023 || saturated) return 0;        // below 1: truncates to 0
+  const int e = exponent - 1023;                     // the value is 1.m x 2^e, e < 32
   const uint32_t top = (high & 0xFFFFF) | 0x100000;  // the significand's upper 21 bits
   if (e <= 20) return top >> (20 - e);
   return (top << (e - 20)) | (low >> (52 - e));
@@ -32,7 +32,8 @@ inline uint32_t truncated_magnitude(Number value, int limit_exponent, bool& nega
 // subscript goes through it.
 inline int32_t to_signed(Number value) {
   bool negative, saturated, nan;
-  const uint32_t magnitude = number_detail::truncated_magnitude(value, 31, negative, saturated, nan);
+  const uint32_t magnitude =
+      number_detail::truncated_magnitude(value, 31, negative, saturated, nan);
   if (nan) return 0;
   if (saturated) return negative ? INT32_MIN : INT32_MAX;
   return negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
@@ -40,7 +41,8 @@ inline int32_t to_signed(Number value) {
 // Negative gives 0, truncate toward zero, saturate at 4294967295, NaN gives 0.
 inline uint32_t to_unsigned(Number value) {
   bool negative, saturated, nan;
-  const uint32_t magnitude = number_detail::truncated_magnitude(value, 32, negative, saturated, nan);
+  const uint32_t magnitude =
+      number_detail::truncated_magnitude(value, 32, negative, saturated, nan);
   if (nan || negative) return 0;
   return saturated ? UINT32_MAX : magnitude;
 }

@@ -511,10 +511,11 @@ TEST(HiddenByDepth, APassedTriangleWouldHaveDrawnNothing) {
     const float scale = scales[n % 4];
     std::uniform_real_distribution<float> coordinate(-scale, scale);
     // The buffer near one level, a few pixels of it farther.
-    const int level = n % 9 == 0 ? 65533 + static_cast<int>(random() % 3)
-                                 : static_cast<int>(random() % 65536);
+    const int level =
+        n % 9 == 0 ? 65533 + static_cast<int>(random() % 3) : static_cast<int>(random() % 65536);
     std::fill(depth.begin(), depth.end(), static_cast<uint16_t>(level));
-    if (n % 3 == 0) depth[random() % depth.size()] = static_cast<uint16_t>(std::min(level + 3, 65535));
+    if (n % 3 == 0)
+      depth[random() % depth.size()] = static_cast<uint16_t>(std::min(level + 3, 65535));
     std::fill(pixels.begin(), pixels.end(), uint16_t{0x1234});
     gl::RasterCorner corner[3] = {};
     for (gl::RasterCorner& c : corner) {

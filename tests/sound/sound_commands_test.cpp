@@ -438,7 +438,8 @@ TEST_F(SoundCommands, FlacStreamsTheMixerWouldMisreadAreRefused) {
     uint8_t crc = 0;
     for (uint8_t b : frame) {
       crc ^= b;
-      for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 7 : crc << 1);
+      for (int bit = 0; bit < 8; ++bit)
+        crc = static_cast<uint8_t>(crc & 0x80 ? (crc << 1) ^ 7 : crc << 1);
     }
     frame.push_back(crc);
     out.insert(out.end(), frame.begin(), frame.end());
@@ -449,16 +450,17 @@ TEST_F(SoundCommands, FlacStreamsTheMixerWouldMisreadAreRefused) {
     const char* what;
     Bytes bytes;
     const char* music_says;
-  } cases[] = {
-      {"STREAMINFO at 0 Hz", flac(0, 0, 2, 2), "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
-      {"no STREAMINFO first", flac(4, 44100, 2, 2),
-       "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
-      {"six channels stated, a frame of two", flac(0, 22050, 6, 2),
-       "a FLAC frame with fewer channels than the stream states"},
-      {"two channels stated, a frame of one", flac(0, 22050, 2, 1),
-       "a FLAC frame with fewer channels than the stream states"},
-      // The mixer's decoder lost its conversion buffers at each failed load of this one.
-      {"983,040 Hz", flac(0, 983040, 2, 2), "a sample rate of 983040 Hz (music needs 192000 Hz or less)"}};
+  } cases[] = {{"STREAMINFO at 0 Hz", flac(0, 0, 2, 2),
+                "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
+               {"no STREAMINFO first", flac(4, 44100, 2, 2),
+                "a sample rate of 0 Hz (music needs 8000 Hz or more)"},
+               {"six channels stated, a frame of two", flac(0, 22050, 6, 2),
+                "a FLAC frame with fewer channels than the stream states"},
+               {"two channels stated, a frame of one", flac(0, 22050, 2, 1),
+                "a FLAC frame with fewer channels than the stream states"},
+               // The mixer's decoder lost its conversion buffers at each failed load of this one.
+               {"983,040 Hz", flac(0, 983040, 2, 2),
+                "a sample rate of 983040 Hz (music needs 192000 Hz or less)"}};
   for (const auto& c : cases) {
     write_file("odd.flac", c.bytes);
     SOUNDLOAD("odd.flac", 5, 0);
