@@ -3,7 +3,8 @@
 // Each row's span comes straight from the three edge functions: for an edge i -> j,
 // E(P) = dx (Py - Yi) - dy (Px - Xi) is >= 0 on the inside of a clockwise triangle, and along a
 // row it is linear in the pixel column, so the first and last covered column are one exact
-// division each. Colours and depth are planes over the triangle in integer fixed point (the
+// division each (a small triangle's are found by testing the centres of its box instead, which
+// costs less than a division on the console). Colours and depth are planes over the triangle in integer fixed point (the
 // console has no floating point, and integers draw the same pixels on every processor),
 // evaluated at the span's first pixel and stepped along it. Texture coordinates are still
 // planes in double.
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <cstddef>
 #include <utility>
+
+#include "gl/reciprocal.h"
 
 namespace gl {
 
@@ -262,30 +265,6 @@ struct Reciprocal {
   int bits = 1;          // d < 2^bits
 };
 
-// floor(2^62 / v) for 2^31 <= v < 2^32, by long division in 16-bit digits: two 32-bit
-// divisions and their corrections instead of a 64-bit division, which the console's processor
-// does in software at several times the cost.
-uint32_t quarter_reciprocal(uint32_t v) {
-  const uint32_t vn1 = v >> 16, vn0 = v & 0xFFFF;
-  // The dividend is the two words 2^30 : 0; its low digits are zero. Each digit's estimate from
-  // the divisor's high half is at most two too large, and corrected against the low half.
-  uint32_t q1 = (uint32_t(1) << 30) / vn1, rhat = (uint32_t(1) << 30) - q1 * vn1;
-  while (q1 >= 65536 || q1 * vn0 > (rhat << 16)) {
-    --q1;
-    rhat += vn1;
-    if (rhat >= 65536) break;
-  }
-  const uint32_t rest = (uint32_t(1) << 30 << 16) - q1 * v;  // the remainder, modulo 2^32
-  uint32_t q0 = rest / vn1;
-  rhat = rest - q0 * vn1;
-  while (q0 >= 65536 || q0 * vn0 > (rhat << 16)) {
-    --q0;
-    rhat += vn1;
-    if (rhat >= 65536) break;
-  }
-  return (q1 << 16) + q0;
-}
-
 Reciprocal reciprocal_of(int64_t d) {
   Reciprocal r;
   const auto u = static_cast<uint64_t>(d);
@@ -483,8 +462,27 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
   // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
   // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
   constexpr int32_t kNarrow = int32_t(1) << 14;
-  narrow_ = max_x - min_x < kNarrow && max_y - min_y < kNarrow && py - min_y >= -kSub &&
-            py - max_y <= kSub;
+  const bool rows_near = py - min_y >= -kSub && py - max_y <= kSub;
+  box_ = max_x - min_x < kNarrow / 2 && max_y - min_y < kNarrow && rows_near;
+  if (box_) {
+    // The columns whose centres lie within the triangle's box, on the target. Every centre in
+    // the box, and the rows stepped to while it is drawn, are within 2^14 + 256 subpixels of each
+    // corner, so the functions stay within 2^30 as above.
+    box_x0_ = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits, 0);
+    box_x1_ = std::min((max_x - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
+                       static_cast<int32_t>(width_) - 1);
+    const int32_t px = box_x0_ * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
+    const auto row = static_cast<int32_t>(py);
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
+      e_[i] = dx * (row - t.y[i]) - dy * (px - t.x[i]) - static_cast<int32_t>(t.bias[i]);
+      column_step_[i] = -dy * static_cast<int32_t>(kSub);
+      row_step_[i] = dx * static_cast<int32_t>(kSub);
+    }
+    return;
+  }
+  narrow_ = max_x - min_x < kNarrow && max_y - min_y < kNarrow && rows_near;
   if (narrow_) {
     // The origin's column: moving x by a whole column moves each bound by one column, exactly.
     shift_ = min_x >> kSubpixelBits;
@@ -509,6 +507,26 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
 }
 
 bool SpanWalker::span(int& x0, int& x1) const {
+  if (box_) {
+    // A centre is covered when every function, less its bias, is at least 0: when none of the
+    // three has its sign bit set. The span is the run of covered columns (a triangle is convex).
+    int32_t e0 = e_[0], e1 = e_[1], e2 = e_[2];
+    int32_t x = box_x0_;
+    for (; x <= box_x1_ && (e0 | e1 | e2) < 0; ++x) {
+      e0 += column_step_[0];
+      e1 += column_step_[1];
+      e2 += column_step_[2];
+    }
+    if (x > box_x1_) return false;
+    x0 = x;
+    for (; x <= box_x1_ && (e0 | e1 | e2) >= 0; ++x) {
+      e0 += column_step_[0];
+      e1 += column_step_[1];
+      e2 += column_step_[2];
+    }
+    x1 = x;
+    return true;
+  }
   if (narrow_) {
     // The same bounds in 32 bits, the columns counted from the origin's.
     int32_t lo = 0, hi = static_cast<int32_t>(width_) - 1;
@@ -544,7 +562,9 @@ bool SpanWalker::span(int& x0, int& x1) const {
 }
 
 void SpanWalker::next() {
-  if (narrow_) {
+  if (box_) {
+    for (int i = 0; i < 3; ++i) e_[i] += row_step_[i];
+  } else if (narrow_) {
     for (Edge<int32_t>& e : narrow_edges_) step(e);
   } else {
     for (Edge<int64_t>& e : edges_) step(e);

@@ -88,7 +88,8 @@ bool setup_triangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
 bool row_span(const TriangleSetup& t, int y, int& x0, int& x1);
 
 // The same spans row after row without a division per row: each edge's bound is kept as a
-// quotient and remainder and stepped down the rows (row_span is the reference it must equal).
+// quotient and remainder and stepped down the rows, or for a small triangle found by testing the
+// pixels of its box (row_span is the reference it must equal).
 class SpanWalker {
  public:
   SpanWalker(const TriangleSetup& t, int first_row);
@@ -109,6 +110,13 @@ class SpanWalker {
   static void start(Edge<Int>& e, Int a, Int c_minus_bias, Int run);
   template <typename Int>
   static void step(Edge<Int>& e);
+  // A triangle less than 32 pixels wide and 64 high is not divided at all: each row is searched
+  // along the columns of its box, with the three edge functions stepped from pixel to pixel.
+  // Most of a model's triangles are a few pixels across, where six divisions cost more than the
+  // search; `e_` holds each function less its bias at the current row's first column.
+  bool box_ = false;
+  int32_t e_[3] = {}, column_step_[3] = {}, row_step_[3] = {};
+  int32_t box_x0_ = 0, box_x1_ = -1;
   // A triangle less than 64 pixels wide and high is walked in 32-bit numbers (the console's
   // processor divides in software, and a 64-bit division costs several 32-bit ones), from an
   // origin at its left: `shift` is that origin's column.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gl/gl.h"
+#include "gl/reciprocal.h"
 #include "mesh/commands.h"
 #include "mesh/scene.h"
 #include "render/gp2x_video.h"
@@ -236,28 +237,11 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
   }
 }
 
-// floor(2^40 / d) for 0 < d <= 2^28 in 32-bit divisions: the console's processor divides
-// in software, and a 64-bit division costs three times as much.
-int32_t reciprocal_40(uint32_t d) {
-  uint32_t q = 0xFFFFFFFFu / d;
-  uint32_t r = 0xFFFFFFFFu - q * d + 1;  // 2^32 = q d + r, 0 < r <= d
-  if (r == d) {
-    ++q;
-    r = 0;
-  }
-  // 2^40 / d = 256 q + 256 r / d, the last in two steps of 16 so that 16 r fits 32 bits.
-  uint32_t r1 = r << 4;
-  const uint32_t q1 = r1 / d;
-  r1 -= q1 * d;
-  const uint32_t q2 = (r1 << 4) / d;
-  return static_cast<int32_t>((q << 8) + (q1 << 4) + q2);
-}
-
 // Projects a camera-space corner onto the subpixel grid; false when it lands outside the
 // rasteriser's guard band. The distance is between the near and the far plane.
 bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedCorner& out) {
   // 1 / distance in 8.24 (the distance is at least the near plane's 0.5: below 2^25).
-  const int32_t reciprocal = reciprocal_40(static_cast<uint32_t>(c[2]));
+  const int32_t reciprocal = gl::reciprocal_40(static_cast<uint32_t>(c[2]));
   const int64_t x = v.centre_x + ((((int64_t{c[0]} * reciprocal) >> 16) * v.focal) >> 24);
   const int64_t y = v.centre_y - ((((int64_t{c[1]} * reciprocal) >> 16) * v.focal) >> 24);
   if (x <= -kGuardBand || x >= kGuardBand || y <= -kGuardBand || y >= kGuardBand) return false;
