@@ -251,6 +251,17 @@ void gl::draw_projected(GLenum mode, const ProjectedCorner* corners, int count, 
     gl::draw_triangle(d.target, d.texture, d.state, corners[i], corners[i + 1], corners[i + 2], 2);
 }
 
+void gl::draw_projected_indexed(const ProjectedCorner* corners, const uint32_t* indices, int count,
+                                bool perspective) {
+  gl::Context* c = gl::current_context();
+  if (!c || corners == nullptr || indices == nullptr || count < 3) return;
+  const Drawing d = drawing_of(c, perspective);
+  for (int i = 0; i + 2 < count; i += 3) {
+    gl::draw_triangle(d.target, d.texture, d.state, corners[indices[i]], corners[indices[i + 1]],
+                      corners[indices[i + 2]], 2);
+  }
+}
+
 // Each triangle's last corner is its provoking one for flat shading, as GL has it: i + 2 in a
 // strip or fan, the third of each group of three.
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {

@@ -135,6 +135,10 @@ struct ProjectedCorner {
 // corner must be in front of the near plane. `perspective`: texture coordinates as with four
 // coordinates (q used), else as with two. A corner beyond 2^21 pixels drops its triangles.
 void draw_projected(GLenum mode, const ProjectedCorner* corners, int count, bool perspective);
+// The same for triangles given as `count` indices into `corners`, three a triangle (the third
+// its provoking corner): a model's corners are shared by the triangles that meet there.
+void draw_projected_indexed(const ProjectedCorner* corners, const uint32_t* indices, int count,
+                            bool perspective);
 
 // Inspection for the renderer and tests.
 uint16_t* colour_buffer(const Context* context);

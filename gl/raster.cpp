@@ -78,9 +78,14 @@ inline int32_t clamp_unit(int32_t c) {
 
 struct SpanState {
   int32_t r, g, b, dr, dg, db;
-  uint32_t u, v, du, dv;
   uint32_t z;  // depth in 16.16, 0 .. 65535.99
   int32_t dz;
+};
+
+// Texture coordinates at a span's first pixel and their steps, apart from the colours and depth
+// so that an untextured span copies and clears none of them.
+struct TextureSpan {
+  uint32_t u, v, du, dv;
   // Perspective: s q, t q (texels) and q at the first pixel and their steps.
   double sq, tq, q, dsq, dtq, dq;
 };
@@ -89,6 +94,7 @@ struct SpanOptions {
   const RasterTexture* texture;
   uint16_t* depth;  // the span's first depth value; null without the depth test
   bool perspective;
+  TextureSpan* coordinates;  // textured spans only
 };
 
 // The span loops are kept out of the triangle's set-up (not inlined): on the console's processor
@@ -98,6 +104,8 @@ template <bool kTextured, bool kDepth, bool kGrey = false>
 [[gnu::noinline]] void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4],
                                  const SpanState& start, const SpanOptions& o) {
   SpanState s = start;
+  TextureSpan c{};
+  if constexpr (kTextured) c = *o.coordinates;
   const RasterTexture& tex = *o.texture;
   const uint32_t wmask = (1u << tex.log2_width) - 1;
   const uint32_t hmask = (1u << tex.log2_height) - 1;
@@ -112,21 +120,21 @@ template <bool kTextured, bool kDepth, bool kGrey = false>
     int32_t tr = 31, tg = 63, tb = 31;
     if constexpr (kTextured) {
       if (o.perspective) {
-        if (visible && s.q > 0) {
-          s.u = wrap_fixed(s.sq / s.q);
-          s.v = wrap_fixed(s.tq / s.q);
+        if (visible && c.q > 0) {
+          c.u = wrap_fixed(c.sq / c.q);
+          c.v = wrap_fixed(c.tq / c.q);
         }
-        s.sq += s.dsq;
-        s.tq += s.dtq;
-        s.q += s.dq;
+        c.sq += c.dsq;
+        c.tq += c.dtq;
+        c.q += c.dq;
       }
       const uint16_t t =
-          tex.pixels[(((s.v >> 16) & hmask) << tex.log2_width) | ((s.u >> 16) & wmask)];
+          tex.pixels[(((c.v >> 16) & hmask) << tex.log2_width) | ((c.u >> 16) & wmask)];
       tr = t >> 11;
       tg = (t >> 5) & 63;
       tb = t & 31;
-      s.u += s.du;
-      s.v += s.dv;
+      c.u += c.du;
+      c.v += c.dv;
     }
     if (visible) {
       const int32_t d = dither[x & 3];
@@ -226,35 +234,41 @@ struct FixedPlane {
 };
 
 // A plane's value at the first pixel of each span, as FixedPlane::at gives it, without its two
-// saturating products a span: the sum gx px + gy py - gx X0 - gy Y0 with the rows' share
-// stepped down the rows. With both gradients below 2^29 and every coordinate within the guard
-// band (2^29) no product reaches 2^59, so nothing saturates and the sums are exact; steeper
-// planes (slivers) ask FixedPlane::at.
+// saturating products a span: the sum gx (px - X0) + gy (py - Y0) with the rows' share stepped
+// down the rows. With both gradients below 2^29 and every coordinate within the guard band
+// (2^29) each factor fits 32 bits and no product reaches 2^59, so the console makes each in one
+// 32 x 32 -> 64 multiplication and nothing saturates; steeper planes (slivers) ask
+// FixedPlane::at. kExtra: the value in units of 2^-kExtra.
+template <int kExtra>
 class SpanStart {
  public:
   // Unused (`used` false), it is left unset.
-  SpanStart(const FixedPlane& p, const TriangleSetup& t, int extra, int64_t first_py, bool used)
-      : plane_(&p), setup_(&t), extra_(extra), shift_(kGradientBits - extra) {
+  SpanStart(const FixedPlane& p, const TriangleSetup& t, int32_t first_py, bool used)
+      : plane_(&p), setup_(&t) {
     if (!used) return;
     constexpr int64_t kSteep = int64_t(1) << 29;
     stepped_ = p.gx < kSteep && p.gx > -kSteep && p.gy < kSteep && p.gy > -kSteep;
     if (!stepped_) return;
-    start_ = p.a0 * (int64_t(1) << extra);
-    row_ = p.gy * (first_py - t.y[0]) - p.gx * t.x[0] + (int64_t(1) << (shift_ - 1));
-    row_step_ = p.gy * kSub;
+    start_ = p.a0 * (int64_t(1) << kExtra);
+    gx_ = static_cast<int32_t>(p.gx);
+    x0_ = t.x[0];
+    const auto gy = static_cast<int32_t>(p.gy);
+    row_ = int64_t{gy} * (first_py - t.y[0]) + (int64_t(1) << (kShift - 1));
+    row_step_ = int64_t{gy} * static_cast<int32_t>(kSub);
   }
-  // The value at column px of the current row (py its centre), in units of 2^-extra.
-  int64_t at(int64_t px, int64_t py) const {
-    if (!stepped_) return plane_->at(*setup_, px, py, extra_);
-    return start_ + ((plane_->gx * px + row_) >> shift_);
+  // The value at column px of the current row (py its centre).
+  int64_t at(int32_t px, int32_t py) const {
+    if (!stepped_) return plane_->at(*setup_, px, py, kExtra);
+    return start_ + ((int64_t{gx_} * (px - x0_) + row_) >> kShift);
   }
   void next_row() { row_ += row_step_; }
 
  private:
+  static constexpr int kShift = kGradientBits - kExtra;
   const FixedPlane* plane_;
   const TriangleSetup* setup_;
-  int extra_, shift_;
   bool stepped_ = false;
+  int32_t gx_ = 0, x0_ = 0;
   int64_t start_ = 0, row_ = 0, row_step_ = 0;
 };
 
@@ -619,16 +633,13 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   return area2 != 0 && (int64_t{farthest} - nearest) * std::max(width, height) <= (area2 << 12);
 }
 
-void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
-                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
-                   int provoking) {
-  if (target.pixels == nullptr) return;
-  if (state.depth_test && state.pass_hidden && target.depth != nullptr &&
-      hidden_by_depth(target, a, b, c))
-    return;
-  TriangleSetup t;
-  if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
-  const RasterCorner* given[3] = {&a, &b, &c};
+namespace {
+
+// A set-up triangle's pixels. Made twice, with texture coordinates and without: an untextured
+// triangle (a lit model) then makes, copies and steps none of them.
+template <bool kTextured>
+void fill_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const TriangleSetup& t, const RasterCorner* const given[3], int provoking) {
   const RasterCorner* v[3] = {given[t.corner[0]], given[t.corner[1]], given[t.corner[2]]};
 
   // The area's reciprocal serves the gradients alone: a triangle of one colour without the depth
@@ -657,11 +668,10 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
       colour[ch].a0 = channel(given[provoking < 0 || provoking > 2 ? 2 : provoking]);
     }
   }
-  const bool textured = texture.pixels != nullptr;
-  const bool perspective = textured && state.perspective;
+  const bool perspective = kTextured && state.perspective;
   auto finite = [](float f) { return std::isfinite(f) ? static_cast<double>(f) : 0.0; };
   Plane u, w, q;
-  if (textured) {
+  if constexpr (kTextured) {
     // Only here: without a floating-point unit each of these is a library call.
     const double sw = static_cast<double>(1 << texture.log2_width) * 65536.0;
     const double sh = static_cast<double>(1 << texture.log2_height) * 65536.0;
@@ -686,14 +696,17 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   s.dr = clamp_int(colour[0].step(0));
   s.dg = clamp_int(colour[1].step(0));
   s.db = clamp_int(colour[2].step(0));
-  if (textured && !perspective) {
-    s.du = wrap_fixed(u.gx * kSub);
-    s.dv = wrap_fixed(w.gx * kSub);
-  }
-  if (perspective) {
-    s.dsq = u.gx * kSub;
-    s.dtq = w.gx * kSub;
-    s.dq = q.gx * kSub;
+  TextureSpan coordinates;
+  if constexpr (kTextured) {
+    coordinates = TextureSpan{};
+    if (perspective) {
+      coordinates.dsq = u.gx * kSub;
+      coordinates.dtq = w.gx * kSub;
+      coordinates.dq = q.gx * kSub;
+    } else {
+      coordinates.du = wrap_fixed(u.gx * kSub);
+      coordinates.dv = wrap_fixed(w.gx * kSub);
+    }
   }
   if (depth) s.dz = clamp_int(zp.step(8));
   int row0 = t.first_row, row1 = t.last_row;
@@ -704,13 +717,13 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     col0 = std::max(col0, target.clip_x0);
     col1 = std::min(col1, target.clip_x1);
   }
-  SpanOptions options{&texture, nullptr, perspective};
+  SpanOptions options{&texture, nullptr, perspective, &coordinates};
   const bool flat = s.dr == 0 && s.dg == 0 && s.db == 0;
   if (row0 > row1) return;
-  const int64_t first_py = static_cast<int64_t>(row0) * kSub + kHalf;
+  const int32_t first_py = row0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
   // One colour over the whole triangle (flat shading, or equal corners): its pixels are made
   // once, or once for each dither row, instead of from the planes at every span.
-  const bool one_colour = !textured && colour[0].gx == 0 && colour[0].gy == 0 &&
+  const bool one_colour = !kTextured && colour[0].gx == 0 && colour[0].gy == 0 &&
                           colour[1].gx == 0 && colour[1].gy == 0 && colour[2].gx == 0 &&
                           colour[2].gy == 0;
   // A span's four dithered pixels; for one colour, made once for each of the four dither rows
@@ -731,9 +744,10 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     s.b = clamp_int(colour[2].a0);
   }
   const bool per_channel = !one_colour && !grey;
-  SpanStart red_start(colour[0], t, 0, first_py, !one_colour),
-      green_start(colour[1], t, 0, first_py, per_channel),
-      blue_start(colour[2], t, 0, first_py, per_channel), depth_start(zp, t, 8, first_py, depth);
+  SpanStart<0> red_start(colour[0], t, first_py, !one_colour),
+      green_start(colour[1], t, first_py, per_channel),
+      blue_start(colour[2], t, first_py, per_channel);
+  SpanStart<8> depth_start(zp, t, first_py, depth);
   int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
   SpanWalker walker(t, row0);
   for (int y = row0; y <= row1; ++y, walker.next()) {
@@ -753,30 +767,30 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     if (state.dither && !(one_colour && (made & (1u << (y & 3))) != 0)) {
       for (int i = 0; i < 4; ++i) dither[i] = (2 * kBayer[y & 3][i] + 1) * 2048;
     }
-    const int64_t px = static_cast<int64_t>(x0) * kSub + kHalf;
-    const int64_t py = static_cast<int64_t>(y) * kSub + kHalf;
+    const int32_t px = x0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
+    const int32_t py = y * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
     if (!one_colour) s.r = s.g = s.b = clamp_int(red_start.at(px, py));
     if (per_channel) {
       s.g = clamp_int(green_start.at(px, py));
       s.b = clamp_int(blue_start.at(px, py));
     }
-    const int64_t offset = static_cast<int64_t>(y) * target.width + x0;
+    const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.width + x0;
     uint16_t* dst = target.pixels + offset;
     if (depth) {
       const int64_t z = depth_start.at(px, py);
       s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
       options.depth = target.depth + offset;
     }
-    if (textured) {
+    if constexpr (kTextured) {
       if (perspective) {
-        s.sq = u.at(t, px, py);
-        s.tq = w.at(t, px, py);
-        s.q = q.at(t, px, py);
-        s.u = wrap_fixed(s.sq / s.q);
-        s.v = wrap_fixed(s.tq / s.q);
+        coordinates.sq = u.at(t, px, py);
+        coordinates.tq = w.at(t, px, py);
+        coordinates.q = q.at(t, px, py);
+        coordinates.u = wrap_fixed(coordinates.sq / coordinates.q);
+        coordinates.v = wrap_fixed(coordinates.tq / coordinates.q);
       } else {
-        s.u = wrap_fixed(u.at(t, px, py));
-        s.v = wrap_fixed(w.at(t, px, py));
+        coordinates.u = wrap_fixed(u.at(t, px, py));
+        coordinates.v = wrap_fixed(w.at(t, px, py));
       }
       if (depth)
         fill_span<true, true>(dst, x0, x1 - x0, dither, s, options);
@@ -801,6 +815,24 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
       fill_span<false, false>(dst, x0, x1 - x0, dither, s, options);
     }
   }
+}
+
+}  // namespace
+
+void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
+                   int provoking) {
+  if (target.pixels == nullptr) return;
+  if (state.depth_test && state.pass_hidden && target.depth != nullptr &&
+      hidden_by_depth(target, a, b, c))
+    return;
+  TriangleSetup t;
+  if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
+  const RasterCorner* given[3] = {&a, &b, &c};
+  if (texture.pixels != nullptr)
+    fill_triangle<true>(target, texture, state, t, given, provoking);
+  else
+    fill_triangle<false>(target, texture, state, t, given, provoking);
 }
 
 }  // namespace gl

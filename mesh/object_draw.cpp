@@ -40,18 +40,18 @@ double light_level(const scene::Light& light, const Vec3& towards_light, const V
 // The lists of the last draw, kept so that each frame reuses their memory. Index 0 holds the
 // triangles facing the camera, 1 those seen from behind.
 struct DrawLists {
-  std::vector<float> corners[2];                  // the double path
-  std::vector<gl::ProjectedCorner> projected[2];  // the fixed path
+  std::vector<float> corners[2];  // the double path
+  // The fixed path's corners: each shared corner of the pose projected and lit once for all the
+  // triangles that meet there, as 2 i (lit from the front) and 2 i + 1 (from behind: a two-sided
+  // object's far side); after them, the corners the general path made for its triangles. The
+  // triangles are three indices each into these, so no corner is copied for each triangle.
+  std::vector<gl::ProjectedCorner> pool;
+  std::vector<uint32_t> triangles[2];
+  // Per shared corner: between the planes and within the guard band, with a normal.
+  std::vector<uint8_t> drawable;
   // Per shared corner of the pose: camera space (x right, y up, distance in front) and normal,
   // 16.16.
   std::vector<int32_t> camera, normals;
-  // Per shared corner: projected and lit once for all the triangles that meet there.
-  struct Lit {
-    gl::ProjectedCorner corner;  // colours as lit from the front
-    int32_t back[3];             // the colour as lit from behind (a two-sided object's far side)
-    bool drawable;               // between the planes and within the guard band, with a normal
-  };
-  std::vector<Lit> lit;
 };
 DrawLists& lists() {
   static DrawLists l;
@@ -256,24 +256,38 @@ bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedC
 
 // Every shared corner projected and lit from both sides, once a draw.
 void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool textured) {
-  const std::vector<scene::FixedRecord>& fixed_records = o.fixed[scene::frame_choice(o).first];
-  l.lit.resize(fixed_records.size());
-  for (size_t i = 0; i < fixed_records.size(); ++i) {
-    DrawLists::Lit& lit = l.lit[i];
+  const scene::FrameChoice choice = scene::frame_choice(o);
+  const std::vector<scene::FixedRecord>& fixed_records = o.fixed[choice.first];
+  const std::vector<VertexRecord>& records = o.mesh.frames[choice.first].records;
+  const size_t count = fixed_records.size();
+  l.pool.resize(2 * count);  // and the general path's corners of the last draw gone
+  l.drawable.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    gl::ProjectedCorner& front = l.pool[2 * i];
     const int32_t* c = &l.camera[i * 3];
     const int32_t* n = &l.normals[i * 3];
-    lit.drawable = c[2] >= v.near && c[2] <= v.far && (n[0] != 0 || n[1] != 0 || n[2] != 0) &&
-                   project(v, c, textured, lit.corner);
-    if (!lit.drawable) continue;
+    const bool drawable = c[2] >= v.near && c[2] <= v.far &&
+                          (n[0] != 0 || n[1] != 0 || n[2] != 0) && project(v, c, textured, front);
+    l.drawable[i] = drawable;
+    if (!drawable) continue;
+    if (textured) {
+      front.s = records[o.record_of[i]].u;
+      front.t = records[o.record_of[i]].v;
+    } else {
+      front.s = front.t = 0;
+    }
     const int64_t towards =
         int64_t{n[0]} * v.light[0] + int64_t{n[1]} * v.light[1] + int64_t{n[2]} * v.light[2];
-    const int32_t front = level_of(v, towards), back = level_of(v, -towards);
+    const int32_t lit_front = level_of(v, towards), lit_back = level_of(v, -towards);
     const int32_t* colour = fixed_records[i].colour;
-    int32_t* out[3] = {&lit.corner.r, &lit.corner.g, &lit.corner.b};
-    for (int k = 0; k < 3; ++k) {
-      *out[k] = static_cast<int32_t>((static_cast<int64_t>(colour[k]) * front) >> 16);
-      lit.back[k] = static_cast<int32_t>((static_cast<int64_t>(colour[k]) * back) >> 16);
-    }
+    gl::ProjectedCorner& back = l.pool[2 * i + 1];
+    back = front;
+    front.r = static_cast<int32_t>((static_cast<int64_t>(colour[0]) * lit_front) >> 16);
+    front.g = static_cast<int32_t>((static_cast<int64_t>(colour[1]) * lit_front) >> 16);
+    front.b = static_cast<int32_t>((static_cast<int64_t>(colour[2]) * lit_front) >> 16);
+    back.r = static_cast<int32_t>((static_cast<int64_t>(colour[0]) * lit_back) >> 16);
+    back.g = static_cast<int32_t>((static_cast<int64_t>(colour[1]) * lit_back) >> 16);
+    back.b = static_cast<int32_t>((static_cast<int64_t>(colour[2]) * lit_back) >> 16);
   }
 }
 
@@ -292,39 +306,30 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
                                 o.shared_of[t.corner[2]]};
     // The common case, smooth and with every corner drawable: what the general path below
     // computes, from the corners' shared projection and light.
-    const DrawLists::Lit* lit[3] = {&l.lit[shared[0]], &l.lit[shared[1]], &l.lit[shared[2]]};
-    if (o.smooth && lit[0]->drawable && lit[1]->drawable && lit[2]->drawable) {
-      const gl::ProjectedCorner* p[3] = {&lit[0]->corner, &lit[1]->corner, &lit[2]->corner};
+    if (o.smooth && l.drawable[shared[0]] && l.drawable[shared[1]] && l.drawable[shared[2]]) {
+      const gl::ProjectedCorner* p[3] = {&l.pool[2 * shared[0]], &l.pool[2 * shared[1]],
+                                         &l.pool[2 * shared[2]]};
       const int64_t area = (static_cast<int64_t>(p[1]->x) - p[0]->x) * (p[2]->y - p[0]->y) -
                            (static_cast<int64_t>(p[2]->x) - p[0]->x) * (p[1]->y - p[0]->y);
       if (area == 0 || (area > 0 && o.sides == 1)) continue;
-      bool behind = false;
+      uint32_t behind = 0;
       if (o.sides == 2) {
+        // Sums of three normals (each below 2^17) and of three coordinates (each below 2^29)
+        // fit 32 bits, so each product is one 32 x 32 -> 64 multiplication.
         const int32_t* c[3] = {&l.camera[shared[0] * 3], &l.camera[shared[1] * 3],
                                &l.camera[shared[2] * 3]};
+        const int32_t* n[3] = {&l.normals[shared[0] * 3], &l.normals[shared[1] * 3],
+                               &l.normals[shared[2] * 3]};
         int64_t towards = 0;
         for (int r = 0; r < 3; ++r) {
-          const int64_t mean = int64_t{l.normals[shared[0] * 3 + r]} +
-                               l.normals[shared[1] * 3 + r] + l.normals[shared[2] * 3 + r];
-          towards -= mean * ((static_cast<int64_t>(c[0][r]) + c[1][r] + c[2][r]) >> 8);
+          const int32_t mean = n[0][r] + n[1][r] + n[2][r];
+          towards -= int64_t{mean} * ((c[0][r] + c[1][r] + c[2][r]) >> 8);
         }
-        behind = towards < 0;
+        behind = towards < 0 ? 1 : 0;
       }
-      std::vector<gl::ProjectedCorner>& list = l.projected[area < 0 ? 0 : 1];
-      for (int k = 0; k < 3; ++k) {
-        gl::ProjectedCorner& corner = list.emplace_back(*p[k]);
-        if (behind) {
-          corner.r = lit[k]->back[0];
-          corner.g = lit[k]->back[1];
-          corner.b = lit[k]->back[2];
-        }
-        if (textured) {
-          corner.s = records[t.corner[k]].u;
-          corner.t = records[t.corner[k]].v;
-        } else {
-          corner.s = corner.t = 0;
-        }
-      }
+      std::vector<uint32_t>& list = l.triangles[area < 0 ? 0 : 1];
+      list.insert(list.end(),
+                  {2 * shared[0] + behind, 2 * shared[1] + behind, 2 * shared[2] + behind});
       continue;
     }
     const int32_t* c[3];
@@ -411,7 +416,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       }
       continue;
     }
-    std::vector<gl::ProjectedCorner>& list = l.projected[area < 0 ? 0 : 1];
+    std::vector<uint32_t>& list = l.triangles[area < 0 ? 0 : 1];
     for (int k = 0; k < 3; ++k) {
       const scene::FixedRecord& fr = fixed_records[shared[k]];
       corner[k].r = static_cast<int32_t>((static_cast<int64_t>(fr.colour[0]) * level[k]) >> 16);
@@ -423,7 +428,8 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       } else {
         corner[k].s = corner[k].t = 0;
       }
-      list.push_back(corner[k]);
+      list.push_back(static_cast<uint32_t>(l.pool.size()));
+      l.pool.push_back(corner[k]);
     }
   }
 }
@@ -455,15 +461,15 @@ void OBJECTDRAW(Number object) {
   DrawLists& l = lists();
   for (int side = 0; side < 2; ++side) {
     l.corners[side].clear();
-    l.projected[side].clear();
+    l.triangles[side].clear();
   }
   const FixedView fv = fixed_view(*o, view, towards_light, s->light);
   if (fv.usable)
     fixed_corners(*o, view, fv, l);
   else
     double_corners(*o, *s, view, towards_light, l);
-  if (l.corners[0].empty() && l.corners[1].empty() && l.projected[0].empty() &&
-      l.projected[1].empty())
+  if (l.corners[0].empty() && l.corners[1].empty() && l.triangles[0].empty() &&
+      l.triangles[1].empty())
     return;
 
   const Gp2xVideo& video = gp2x_video();
@@ -483,8 +489,8 @@ void OBJECTDRAW(Number object) {
   // Seen-from-behind faces last: where they meet a front face at the same depth (the outline
   // of a two-sided object), the front face, drawn first, keeps the pixel.
   for (int side = 0; side < 2; ++side) {
-    gl::draw_projected(GL_TRIANGLES, l.projected[side].data(),
-                       static_cast<int>(l.projected[side].size()), true);
+    gl::draw_projected_indexed(l.pool.data(), l.triangles[side].data(),
+                               static_cast<int>(l.triangles[side].size()), true);
     draw_double(l.corners[side]);
   }
   glDisable(GL_DEPTH_TEST);
