@@ -4,10 +4,10 @@
 // E(P) = dx (Py - Yi) - dy (Px - Xi) is >= 0 on the inside of a clockwise triangle, and along a
 // row it is linear in the pixel column, so the first and last covered column are one exact
 // division each (a small triangle's are found by testing the centres of its box instead, which
-// costs less than a division on the console). Colours and depth are planes over the triangle in integer fixed point (the
-// console has no floating point, and integers draw the same pixels on every processor),
-// evaluated at the span's first pixel and stepped along it. Texture coordinates are still
-// planes in double.
+// costs less than a division on the console). Colours and depth are planes over the triangle in
+// integer fixed point (the console has no floating point, and integers draw the same pixels on
+// every processor), evaluated at the span's first pixel and stepped along it. Texture coordinates
+// are still planes in double.
 #include "gl/raster.h"
 
 #include <algorithm>
@@ -97,12 +97,13 @@ struct SpanOptions {
   TextureSpan* coordinates;  // textured spans only
 };
 
-// The span loops are kept out of the triangle's set-up (not inlined): on the console's processor
-// the set-up's many 64-bit values would otherwise crowd the loop's registers onto the stack.
-// kGrey: the three colour planes are one (untextured), so one value is clamped a pixel.
+// A span's pixels. kGrey: the three colour planes are one (untextured), so one value is clamped
+// a pixel. Made inline where the caller's registers leave it room (the small triangle's loop);
+// fill_span below is the same kept out of line.
 template <bool kTextured, bool kDepth, bool kGrey = false>
-[[gnu::noinline]] void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4],
-                                 const SpanState& start, const SpanOptions& o) {
+[[gnu::always_inline]] inline void span_pixels(uint16_t* dst, int x, int count,
+                                               const int32_t dither[4], const SpanState& start,
+                                               const SpanOptions& o) {
   SpanState s = start;
   TextureSpan c{};
   if constexpr (kTextured) c = *o.coordinates;
@@ -150,6 +151,14 @@ template <bool kTextured, bool kDepth, bool kGrey = false>
     s.g = static_cast<int32_t>(static_cast<uint32_t>(s.g) + static_cast<uint32_t>(s.dg));
     s.b = static_cast<int32_t>(static_cast<uint32_t>(s.b) + static_cast<uint32_t>(s.db));
   }
+}
+
+// The span loops are kept out of the triangle's set-up (not inlined): on the console's processor
+// the set-up's many 64-bit values would otherwise crowd the loop's registers onto the stack.
+template <bool kTextured, bool kDepth, bool kGrey = false>
+[[gnu::noinline]] void fill_span(uint16_t* dst, int x, int count, const int32_t dither[4],
+                                 const SpanState& start, const SpanOptions& o) {
+  span_pixels<kTextured, kDepth, kGrey>(dst, x, count, dither, start, o);
 }
 
 // An untextured span of one colour: its four dithered pixels (by column modulo 4) repeat, so
@@ -262,6 +271,8 @@ class SpanStart {
     return start_ + ((int64_t{gx_} * (px - x0_) + row_) >> kShift);
   }
   void next_row() { row_ += row_step_; }
+  // Whether the plane is tame enough to be stepped (see above).
+  bool stepped() const { return stepped_; }
 
  private:
   static constexpr int kShift = kGradientBits - kExtra;
@@ -282,7 +293,9 @@ struct Reciprocal {
 Reciprocal reciprocal_of(int64_t d) {
   Reciprocal r;
   const auto u = static_cast<uint64_t>(d);
-  r.bits = 64 - __builtin_clzll(u);
+  // In two 32-bit halves: the console's processor counts leading zeros of one word at a time.
+  const auto high = static_cast<uint32_t>(u >> 32);
+  r.bits = high != 0 ? 64 - __builtin_clz(high) : 32 - __builtin_clz(static_cast<uint32_t>(u));
   const uint64_t normal = r.bits > 32 ? u >> (r.bits - 32) : u << (32 - r.bits);
   r.inverse = quarter_reciprocal(static_cast<uint32_t>(normal));
   return r;
@@ -635,6 +648,121 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
 
 namespace {
 
+// The common triangle of a lit model, a few pixels across: untextured, smooth, depth-tested,
+// without dither, under 32 pixels wide and 64 high. It draws what fill_triangle draws (the same
+// planes, started at the same pixels and stepped the same way) for a fraction of the cost on the
+// console: the set-up in 32-bit numbers, and the spans found by testing the centres of the
+// triangle's box inline, from edge functions stepped a pixel and a row at a time. False, having
+// drawn nothing, for any other triangle, which fill_triangle then draws.
+template <bool kGrey>
+[[gnu::noinline]] bool draw_small(const RasterTarget& target, const RasterCorner& a,
+                                  const RasterCorner& b, const RasterCorner& c) {
+  const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
+  const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
+  constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
+  // Under 2^13 subpixels across and 2^14 down every edge function at the centres of the box
+  // stays within 2^29, and twice the area within 2^28.
+  if (max_x - min_x >= (int32_t(1) << 13) || max_y - min_y >= (int32_t(1) << 14) ||
+      min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand)
+    return false;
+  TriangleSetup t;
+  const RasterCorner* v[3] = {&a, &b, &c};
+  const int32_t area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (area2 == 0) return true;           // covers no pixel centre
+  if (area2 < 0) std::swap(v[1], v[2]);  // clockwise on the screen
+  t.area2 = area2 < 0 ? -area2 : area2;
+  for (int i = 0; i < 3; ++i) {
+    t.x[i] = v[i]->x;
+    t.y[i] = v[i]->y;
+  }
+  // The pixel centres of the box, within the target and its clip rectangle.
+  const bool clipped = target.clip_x1 >= 0;
+  const int32_t col0 = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits,
+                                clipped ? std::max(target.clip_x0, 0) : 0);
+  const int32_t col1 =
+      std::min((max_x - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
+               (clipped ? std::min(target.clip_x1, target.width) : target.width) - 1);
+  const int32_t row0 = std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits,
+                                clipped ? std::max(target.clip_y0, 0) : 0);
+  const int32_t row1 =
+      std::min((max_y - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
+               (clipped ? std::min(target.clip_y1, target.height) : target.height) - 1);
+  if (col0 > col1 || row0 > row1) return true;
+
+  const Reciprocal area = reciprocal_of(t.area2);
+  const FixedPlane red = fixed_plane(t, area, v[0]->r, v[1]->r, v[2]->r);
+  FixedPlane green, blue;
+  if constexpr (!kGrey) {
+    green = fixed_plane(t, area, v[0]->g, v[1]->g, v[2]->g);
+    blue = fixed_plane(t, area, v[0]->b, v[1]->b, v[2]->b);
+  }
+  const FixedPlane zp = fixed_plane(t, area, v[0]->z, v[1]->z, v[2]->z);
+  const int32_t first_py = row0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
+  SpanStart<0> red_start(red, t, first_py, true), green_start(green, t, first_py, !kGrey),
+      blue_start(blue, t, first_py, !kGrey);
+  SpanStart<8> depth_start(zp, t, first_py, true);
+  // A sliver's steep planes are left to fill_triangle, which saturates them.
+  if (!red_start.stepped() || !depth_start.stepped() ||
+      (!kGrey && (!green_start.stepped() || !blue_start.stepped())))
+    return false;
+
+  // Each edge function less its bias (a centre is covered when none of the three is negative)
+  // at the centre of the box's first column on the first row, and its steps.
+  int32_t e[3], column_step[3], row_step[3];
+  const int32_t px0 = col0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
+  for (int i = 0; i < 3; ++i) {
+    const int j = i == 2 ? 0 : i + 1;
+    const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
+    const int32_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;  // top and left edges: 0
+    e[i] = dx * (first_py - t.y[i]) - dy * (px0 - t.x[i]) - bias;
+    column_step[i] = -dy * static_cast<int32_t>(kSub);
+    row_step[i] = dx * static_cast<int32_t>(kSub);
+  }
+  SpanState s;
+  s.dr = clamp_int(red.step(0));
+  s.dg = kGrey ? s.dr : clamp_int(green.step(0));
+  s.db = kGrey ? s.dr : clamp_int(blue.step(0));
+  s.dz = clamp_int(zp.step(8));
+  const int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
+  SpanOptions options{nullptr, nullptr, false, nullptr};
+  const RasterTexture untextured;
+  options.texture = &untextured;
+  for (int32_t y = row0, py = first_py;; ++y, py += static_cast<int32_t>(kSub)) {
+    int32_t e0 = e[0], e1 = e[1], e2 = e[2];
+    int32_t x = col0;
+    for (; x <= col1 && (e0 | e1 | e2) < 0; ++x) {
+      e0 += column_step[0];
+      e1 += column_step[1];
+      e2 += column_step[2];
+    }
+    if (x <= col1) {
+      const int32_t x0 = x;
+      for (; x <= col1 && (e0 | e1 | e2) >= 0; ++x) {
+        e0 += column_step[0];
+        e1 += column_step[1];
+        e2 += column_step[2];
+      }
+      const int32_t px = x0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
+      s.r = clamp_int(red_start.at(px, py));
+      s.g = kGrey ? s.r : clamp_int(green_start.at(px, py));
+      s.b = kGrey ? s.r : clamp_int(blue_start.at(px, py));
+      const int64_t z = depth_start.at(px, py);
+      s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
+      const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.width + x0;
+      options.depth = target.depth + offset;
+      span_pixels<false, true, kGrey>(target.pixels + offset, x0, x - x0, dither, s, options);
+    }
+    if (y == row1) return true;
+    for (int i = 0; i < 3; ++i) e[i] += row_step[i];
+    red_start.next_row();
+    if constexpr (!kGrey) {
+      green_start.next_row();
+      blue_start.next_row();
+    }
+    depth_start.next_row();
+  }
+}
+
 // A set-up triangle's pixels. Made twice, with texture coordinates and without: an untextured
 // triangle (a lit model) then makes, copies and steps none of them.
 template <bool kTextured>
@@ -826,6 +954,12 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   if (state.depth_test && state.pass_hidden && target.depth != nullptr &&
       hidden_by_depth(target, a, b, c))
     return;
+  if (texture.pixels == nullptr && state.smooth && !state.dither && state.depth_test &&
+      target.depth != nullptr && state.small_path) {
+    const bool grey =
+        a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
+    if (grey ? draw_small<true>(target, a, b, c) : draw_small<false>(target, a, b, c)) return;
+  }
   TriangleSetup t;
   if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
   const RasterCorner* given[3] = {&a, &b, &c};

@@ -54,6 +54,9 @@ struct RasterState {
   // With the depth test, a triangle hidden_by_depth finds hidden is passed by (the same pixels,
   // at a fraction of the cost); off only to check that claim.
   bool pass_hidden = true;
+  // A small untextured depth-tested triangle takes a shorter path to the same pixels; off only
+  // to check that claim.
+  bool small_path = true;
 };
 
 // Coordinates beyond this many pixels from the origin (or not finite) drop the triangle: the

@@ -215,21 +215,32 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
     return static_cast<int32_t>(
         (int64_t{m[0]} * x[0] + int64_t{m[1]} * x[1] + int64_t{m[2]} * x[2]) >> 16);
   };
+  if (b == nullptr) {
+    // Positions and normals in two passes, so that each pass's matrix stays in the processor's
+    // registers.
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int32_t* p = a[i].position;
+      int32_t* out = &l.camera[i * 3];
+      for (int r = 0; r < 3; ++r) out[r] = row(v.m[r], p) + v.t[r];
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+      const int32_t* n = a[i].normal;
+      int32_t* out = &l.normals[i * 3];
+      for (int r = 0; r < 3; ++r) out[r] = row(v.nm[r], n);
+    }
+    return;
+  }
   for (size_t i = 0; i < a.size(); ++i) {
     int32_t p[3], n[3];
+    int64_t blended[3];
     for (int k = 0; k < 3; ++k) {
       p[k] = a[i].position[k];
       n[k] = a[i].normal[k];
+      p[k] += static_cast<int32_t>((int64_t{(*b)[i].position[k]} - p[k]) * blend >> 16);
+      blended[k] = n[k] + ((int64_t{(*b)[i].normal[k]} - n[k]) * blend >> 16);
     }
-    if (b != nullptr) {
-      int64_t blended[3];
-      for (int k = 0; k < 3; ++k) {
-        p[k] += static_cast<int32_t>((int64_t{(*b)[i].position[k]} - p[k]) * blend >> 16);
-        blended[k] = n[k] + ((int64_t{(*b)[i].normal[k]} - n[k]) * blend >> 16);
-      }
-      normalise(blended);
-      for (int k = 0; k < 3; ++k) n[k] = static_cast<int32_t>(blended[k]);
-    }
+    normalise(blended);
+    for (int k = 0; k < 3; ++k) n[k] = static_cast<int32_t>(blended[k]);
     for (int r = 0; r < 3; ++r) {
       l.camera[i * 3 + r] = row(v.m[r], p) + v.t[r];
       l.normals[i * 3 + r] = row(v.nm[r], n);
@@ -301,6 +312,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
   const std::vector<scene::FixedRecord>& fixed_records = o.fixed[choice.first];
   const bool textured = o.texture >= 0;
   light_shared(o, v, l, textured);
+  for (std::vector<uint32_t>& list : l.triangles) list.reserve(3 * triangles.size());
   for (const MeshTriangle& t : triangles) {
     const uint32_t shared[3] = {o.shared_of[t.corner[0]], o.shared_of[t.corner[1]],
                                 o.shared_of[t.corner[2]]};
@@ -328,8 +340,9 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
         behind = towards < 0 ? 1 : 0;
       }
       std::vector<uint32_t>& list = l.triangles[area < 0 ? 0 : 1];
-      list.insert(list.end(),
-                  {2 * shared[0] + behind, 2 * shared[1] + behind, 2 * shared[2] + behind});
+      list.push_back(2 * shared[0] + behind);
+      list.push_back(2 * shared[1] + behind);
+      list.push_back(2 * shared[2] + behind);
       continue;
     }
     const int32_t* c[3];

@@ -596,3 +596,72 @@ TEST(GreyTriangles, OnePlaneDrawsWhatThreeWould) {
 }
 
 }  // namespace
+
+namespace {
+
+// The small triangle's shorter path must draw what the general one does: random small
+// triangles (grey and coloured, slivers, edges through pixel centres, partly off the target or
+// outside a clip rectangle, corners past the colour range, depths near the far end) drawn in turn
+// into one pair of buffers, once with each path, leave the same pixels and depths.
+TEST(SmallTriangles, TheShortPathDrawsWhatTheGeneralOneDoes) {
+  constexpr int kW = 64, kH = 48;
+  std::mt19937 random(13);
+  const float scales[] = {1.5f, 4.0f, 12.0f, 33.0f};
+  std::uniform_int_distribution<int32_t> level(-3000, 68000);
+  const gl::RasterTexture untextured;
+  for (int scene = 0; scene < 40; ++scene) {
+    std::vector<gl::RasterCorner> corners;
+    for (int n = 0; n < 300; ++n) {
+      const float scale = scales[n % 4];
+      std::uniform_real_distribution<float> offset(-scale, scale);
+      const float cx = std::uniform_real_distribution<float>(-8.0f, 72.0f)(random);
+      const float cy = std::uniform_real_distribution<float>(-8.0f, 56.0f)(random);
+      gl::RasterCorner c[3] = {};
+      for (gl::RasterCorner& k : c) {
+        k.x = static_cast<int32_t>((cx + offset(random)) * 256);
+        k.y = static_cast<int32_t>((cy + offset(random)) * 256);
+        k.r = level(random);
+        k.g = k.b = k.r;
+        if (n % 3 == 0) {
+          k.g = level(random);
+          k.b = level(random);
+        }
+        k.z = n % 7 == 0 ? 65535 * 256 - static_cast<int32_t>(random() % 2048)
+                         : static_cast<int32_t>(random() % (65535 * 256));
+      }
+      if (n % 5 == 0) c[2].x = c[0].x + (c[1].x - c[0].x) / 2 + 1;  // a sliver
+      if (n % 4 == 1) {
+        // Corners on pixel centres, so that edges run through centres (the fill rule decides).
+        for (gl::RasterCorner& k : c) {
+          k.x = (k.x & ~255) | 128;
+          k.y = (k.y & ~255) | 128;
+        }
+      }
+      corners.insert(corners.end(), c, c + 3);
+    }
+    auto draw = [&](bool small_path, std::vector<uint16_t>& pixels, std::vector<uint16_t>& depth) {
+      gl::RasterTarget target = depth_target(pixels, depth, kW, kH);
+      if (scene % 2 == 1) {
+        target.clip_x0 = 5;
+        target.clip_y0 = 7;
+        target.clip_x1 = 50;
+        target.clip_y1 = 40;
+      }
+      gl::RasterState state;
+      state.depth_test = true;
+      state.small_path = small_path;
+      for (size_t i = 0; i + 2 < corners.size(); i += 3)
+        gl::draw_triangle(target, untextured, state, corners[i], corners[i + 1], corners[i + 2], 2);
+    };
+    std::vector<uint16_t> pixels[2], depth[2];
+    for (int path = 0; path < 2; ++path) {
+      pixels[path].assign(kW * kH, 0x1234);
+      depth[path].assign(kW * kH, 0xFFFF);
+      draw(path == 1, pixels[path], depth[path]);
+    }
+    ASSERT_EQ(pixels[1], pixels[0]) << "scene " << scene;
+    ASSERT_EQ(depth[1], depth[0]) << "scene " << scene;
+  }
+}
+
+}  // namespace
