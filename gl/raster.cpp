@@ -76,6 +76,14 @@ inline int32_t clamp_unit(int32_t c) {
   return c < 0 ? 0 : (c > kOne ? kOne : c);
 }
 
+// The least and the greatest of three, compared in registers (std::min over a list walks it).
+inline int32_t min_of(int32_t a, int32_t b, int32_t c) {
+  return std::min(a, std::min(b, c));
+}
+inline int32_t max_of(int32_t a, int32_t b, int32_t c) {
+  return std::max(a, std::max(b, c));
+}
+
 struct SpanState {
   int32_t r, g, b, dr, dg, db;
   uint32_t z;  // depth in 16.16, 0 .. 65535.99
@@ -98,9 +106,10 @@ struct SpanOptions {
 };
 
 // A span's pixels. kGrey: the three colour planes are one (untextured), so one value is clamped
-// a pixel. Made inline where the caller's registers leave it room (the small triangle's loop);
-// fill_span below is the same kept out of line.
-template <bool kTextured, bool kDepth, bool kGrey = false>
+// a pixel. kDither false: the dither is the even 1/2 of no dither, a constant. Made inline where
+// the caller's registers leave it room (the small triangle's loop); fill_span below is the same
+// kept out of line.
+template <bool kTextured, bool kDepth, bool kGrey = false, bool kDither = true>
 [[gnu::always_inline]] inline void span_pixels(uint16_t* dst, int x, int count,
                                                const int32_t dither[4], const SpanState& start,
                                                const SpanOptions& o) {
@@ -138,7 +147,7 @@ template <bool kTextured, bool kDepth, bool kGrey = false>
       c.v += c.dv;
     }
     if (visible) {
-      const int32_t d = dither[x & 3];
+      const int32_t d = kDither ? dither[x & 3] : kOne / 2;
       const int32_t r = clamp_unit(s.r);
       const int32_t g = kGrey ? r : clamp_unit(s.g), b = kGrey ? r : clamp_unit(s.b);
       const uint32_t red = static_cast<uint32_t>(tr * r + d) >> 16;
@@ -286,7 +295,7 @@ class SpanStart {
 // 1 / d for d > 0 as inverse * 2^-(30 + bits): d brought to 32 significant bits, so that one
 // division a triangle serves every gradient of it.
 struct Reciprocal {
-  uint64_t inverse = 0;  // 2^30 .. 2^31
+  uint32_t inverse = 0;  // 2^30 .. 2^31
   int bits = 1;          // d < 2^bits
 };
 
@@ -306,8 +315,9 @@ Reciprocal reciprocal_of(int64_t d) {
 int64_t gradient(int64_t n, const Reciprocal& d) {
   const bool negative = n < 0;
   const uint64_t m = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-  const uint64_t lo = (m & 0xFFFFFFFFu) * d.inverse;  // < 2^63
-  const uint64_t hi = (m >> 32) * d.inverse;          // < 2^56
+  // Each a 32 x 32 -> 64 multiplication, one instruction on the console.
+  const uint64_t lo = uint64_t{static_cast<uint32_t>(m)} * d.inverse;        // < 2^63
+  const uint64_t hi = uint64_t{static_cast<uint32_t>(m >> 32)} * d.inverse;  // < 2^56
   const int shift = 10 + d.bits;                      // 11 .. 73
   const uint64_t limit = static_cast<uint64_t>(kGradientLimit) << kGradientBits;
   uint64_t g;
@@ -482,10 +492,10 @@ void SpanWalker::step(Edge<Int>& e) {
 
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
-  const int32_t min_x = std::min({t.x[0], t.x[1], t.x[2]}),
-                max_x = std::max({t.x[0], t.x[1], t.x[2]});
-  const int32_t min_y = std::min({t.y[0], t.y[1], t.y[2]}),
-                max_y = std::max({t.y[0], t.y[1], t.y[2]});
+  const int32_t min_x = min_of(t.x[0], t.x[1], t.x[2]),
+                max_x = max_of(t.x[0], t.x[1], t.x[2]);
+  const int32_t min_y = min_of(t.y[0], t.y[1], t.y[2]),
+                max_y = max_of(t.y[0], t.y[1], t.y[2]);
   // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
   // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
   constexpr int32_t kNarrow = int32_t(1) << 14;
@@ -608,11 +618,11 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
 
 bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const RasterCorner& b,
                      const RasterCorner& c) {
-  const int32_t nearest = std::min({a.z, b.z, c.z}), farthest = std::max({a.z, b.z, c.z});
+  const int32_t nearest = min_of(a.z, b.z, c.z), farthest = max_of(a.z, b.z, c.z);
   const int32_t level = nearest / 256 - 2;
   if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
-  const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
-  const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
+  const int32_t min_x = min_of(a.x, b.x, c.x), max_x = max_of(a.x, b.x, c.x);
+  const int32_t min_y = min_of(a.y, b.y, c.y), max_y = max_of(a.y, b.y, c.y);
   // Outside the guard band the set-up drops the triangle anyway; inside it, the sums below fit.
   constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
   if (min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand) return false;
@@ -657,8 +667,8 @@ namespace {
 template <bool kGrey>
 [[gnu::noinline]] bool draw_small(const RasterTarget& target, const RasterCorner& a,
                                   const RasterCorner& b, const RasterCorner& c) {
-  const int32_t min_x = std::min({a.x, b.x, c.x}), max_x = std::max({a.x, b.x, c.x});
-  const int32_t min_y = std::min({a.y, b.y, c.y}), max_y = std::max({a.y, b.y, c.y});
+  const int32_t min_x = min_of(a.x, b.x, c.x), max_x = max_of(a.x, b.x, c.x);
+  const int32_t min_y = min_of(a.y, b.y, c.y), max_y = max_of(a.y, b.y, c.y);
   constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
   // Under 2^13 subpixels across and 2^14 down every edge function at the centres of the box
   // stays within 2^29, and twice the area within 2^28.
@@ -723,7 +733,6 @@ template <bool kGrey>
   s.dg = kGrey ? s.dr : clamp_int(green.step(0));
   s.db = kGrey ? s.dr : clamp_int(blue.step(0));
   s.dz = clamp_int(zp.step(8));
-  const int32_t dither[4] = {kOne / 2, kOne / 2, kOne / 2, kOne / 2};
   SpanOptions options{nullptr, nullptr, false, nullptr};
   const RasterTexture untextured;
   options.texture = &untextured;
@@ -750,7 +759,8 @@ template <bool kGrey>
       s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
       const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.width + x0;
       options.depth = target.depth + offset;
-      span_pixels<false, true, kGrey>(target.pixels + offset, x0, x - x0, dither, s, options);
+      span_pixels<false, true, kGrey, false>(target.pixels + offset, x0, x - x0, nullptr, s,
+                                             options);
     }
     if (y == row1) return true;
     for (int i = 0; i < 3; ++i) e[i] += row_step[i];
