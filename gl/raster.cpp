@@ -616,11 +616,53 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     draw_triangle(target, texture, state, ca, cb, cc, provoking);
 }
 
-bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const RasterCorner& b,
-                     const RasterCorner& c) {
-  const int32_t nearest = min_of(a.z, b.z, c.z), farthest = max_of(a.z, b.z, c.z);
+namespace {
+
+// The pixel centres within a triangle's bounds (subpixels), the target and its clip rectangle;
+// empty when col0 > col1 or row0 > row1. Bounds within the guard band keep the sums in 32 bits.
+struct CentreBox {
+  int32_t col0, col1, row0, row1;
+};
+CentreBox centre_box(const RasterTarget& target, int32_t min_x, int32_t max_x, int32_t min_y,
+                     int32_t max_y) {
+  const bool clipped = target.clip_x1 >= 0;
+  constexpr auto half = static_cast<int32_t>(kHalf);
+  CentreBox box;
+  box.col0 = std::max((min_x - half + 255) >> kSubpixelBits,
+                      clipped ? std::max(target.clip_x0, 0) : 0);
+  box.col1 = std::min((max_x - half) >> kSubpixelBits,
+                      (clipped ? std::min(target.clip_x1, target.width) : target.width) - 1);
+  box.row0 = std::max((min_y - half + 255) >> kSubpixelBits,
+                      clipped ? std::max(target.clip_y0, 0) : 0);
+  box.row1 = std::min((max_y - half) >> kSubpixelBits,
+                      (clipped ? std::min(target.clip_y1, target.height) : target.height) - 1);
+  return box;
+}
+
+// hidden_by_depth's answer from its parts: the depths of the corners, the box of centres, the
+// larger side of the bounds (below 2^16 subpixels) and twice the area.
+bool hidden_in_box(const RasterTarget& target, const CentreBox& box, int32_t nearest,
+                   int32_t farthest, int32_t extent, int64_t area2) {
   const int32_t level = nearest / 256 - 2;
   if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
+  const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
+  for (int32_t y = box.row0; y <= box.row1; ++y) {
+    const uint16_t* at = target.depth + static_cast<ptrdiff_t>(y) * target.width + box.col0;
+    const uint16_t* end = at + (box.col1 - box.col0 + 1);
+    for (; at < end; ++at) {
+      if (*at > limit) return false;
+    }
+  }
+  // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (the gradient's fraction
+  // bits): below 2^33 when this holds.
+  if (area2 < 0) area2 = -area2;
+  return area2 != 0 && (int64_t{farthest} - nearest) * extent <= (area2 << 12);
+}
+
+}  // namespace
+
+bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const RasterCorner& b,
+                     const RasterCorner& c) {
   const int32_t min_x = min_of(a.x, b.x, c.x), max_x = max_of(a.x, b.x, c.x);
   const int32_t min_y = min_of(a.y, b.y, c.y), max_y = max_of(a.y, b.y, c.y);
   // Outside the guard band the set-up drops the triangle anyway; inside it, the sums below fit.
@@ -629,31 +671,11 @@ bool hidden_by_depth(const RasterTarget& target, const RasterCorner& a, const Ra
   constexpr int32_t kWide = int32_t(1) << 16;  // subpixels: 256 pixels
   const int32_t width = max_x - min_x, height = max_y - min_y;
   if (width >= kWide || height >= kWide) return false;
-  // The box of pixel centres, within the target and its clip rectangle; columns and rows
-  // below 2^21 either way, as the corners are.
-  const bool clipped = target.clip_x1 >= 0;
-  const int32_t col0 =
-      std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> 8, clipped ? target.clip_x0 : 0);
-  const int32_t col1 = std::min((max_x - static_cast<int32_t>(kHalf)) >> 8,
-                                (clipped ? target.clip_x1 : target.width) - 1);
-  const int32_t row0 =
-      std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> 8, clipped ? target.clip_y0 : 0);
-  const int32_t row1 = std::min((max_y - static_cast<int32_t>(kHalf)) >> 8,
-                                (clipped ? target.clip_y1 : target.height) - 1);
-  const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
-  for (int32_t y = row0; y <= row1; ++y) {
-    const uint16_t* at = target.depth + static_cast<ptrdiff_t>(y) * target.width + col0;
-    const uint16_t* end = at + (col1 - col0 + 1);
-    for (; at < end; ++at) {
-      if (*at > limit) return false;
-    }
-  }
-  // Each gradient is at most 2 (depth range) (extent) 2^20 / area2 (the gradient's fraction
-  // bits): below 2^33 when this holds.
-  int64_t area2 =
+  const int64_t area2 =
       (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{c.x} - a.x) * (int64_t{b.y} - a.y);
-  if (area2 < 0) area2 = -area2;
-  return area2 != 0 && (int64_t{farthest} - nearest) * std::max(width, height) <= (area2 << 12);
+  return hidden_in_box(target, centre_box(target, min_x, max_x, min_y, max_y),
+                       min_of(a.z, b.z, c.z), max_of(a.z, b.z, c.z), std::max(width, height),
+                       area2);
 }
 
 namespace {
@@ -666,7 +688,7 @@ namespace {
 // drawn nothing, for any other triangle, which fill_triangle then draws.
 template <bool kGrey>
 [[gnu::noinline]] bool draw_small(const RasterTarget& target, const RasterCorner& a,
-                                  const RasterCorner& b, const RasterCorner& c) {
+                                  const RasterCorner& b, const RasterCorner& c, bool pass_hidden) {
   const int32_t min_x = min_of(a.x, b.x, c.x), max_x = max_of(a.x, b.x, c.x);
   const int32_t min_y = min_of(a.y, b.y, c.y), max_y = max_of(a.y, b.y, c.y);
   constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
@@ -675,29 +697,23 @@ template <bool kGrey>
   if (max_x - min_x >= (int32_t(1) << 13) || max_y - min_y >= (int32_t(1) << 14) ||
       min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand)
     return false;
+  const int32_t area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (area2 == 0) return true;  // covers no pixel centre
+  const CentreBox box = centre_box(target, min_x, max_x, min_y, max_y);
+  const int32_t col0 = box.col0, col1 = box.col1, row0 = box.row0, row1 = box.row1;
+  if (col0 > col1 || row0 > row1) return true;
+  // hidden_by_depth from the bounds and the box made here.
+  if (pass_hidden && hidden_in_box(target, box, min_of(a.z, b.z, c.z), max_of(a.z, b.z, c.z),
+                                   std::max(max_x - min_x, max_y - min_y), area2))
+    return true;
   TriangleSetup t;
   const RasterCorner* v[3] = {&a, &b, &c};
-  const int32_t area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  if (area2 == 0) return true;           // covers no pixel centre
   if (area2 < 0) std::swap(v[1], v[2]);  // clockwise on the screen
   t.area2 = area2 < 0 ? -area2 : area2;
   for (int i = 0; i < 3; ++i) {
     t.x[i] = v[i]->x;
     t.y[i] = v[i]->y;
   }
-  // The pixel centres of the box, within the target and its clip rectangle.
-  const bool clipped = target.clip_x1 >= 0;
-  const int32_t col0 = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits,
-                                clipped ? std::max(target.clip_x0, 0) : 0);
-  const int32_t col1 =
-      std::min((max_x - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
-               (clipped ? std::min(target.clip_x1, target.width) : target.width) - 1);
-  const int32_t row0 = std::max((min_y - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits,
-                                clipped ? std::max(target.clip_y0, 0) : 0);
-  const int32_t row1 =
-      std::min((max_y - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
-               (clipped ? std::min(target.clip_y1, target.height) : target.height) - 1);
-  if (col0 > col1 || row0 > row1) return true;
 
   const Reciprocal area = reciprocal_of(t.area2);
   const FixedPlane red = fixed_plane(t, area, v[0]->r, v[1]->r, v[2]->r);
@@ -961,15 +977,16 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
                    const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
                    int provoking) {
   if (target.pixels == nullptr) return;
-  if (state.depth_test && state.pass_hidden && target.depth != nullptr &&
-      hidden_by_depth(target, a, b, c))
-    return;
-  if (texture.pixels == nullptr && state.smooth && !state.dither && state.depth_test &&
-      target.depth != nullptr && state.small_path) {
+  const bool depth = state.depth_test && target.depth != nullptr;
+  // The small path asks hidden_by_depth itself, from the bounds it makes anyway.
+  if (texture.pixels == nullptr && state.smooth && !state.dither && depth && state.small_path) {
     const bool grey =
         a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
-    if (grey ? draw_small<true>(target, a, b, c) : draw_small<false>(target, a, b, c)) return;
+    if (grey ? draw_small<true>(target, a, b, c, state.pass_hidden)
+             : draw_small<false>(target, a, b, c, state.pass_hidden))
+      return;
   }
+  if (depth && state.pass_hidden && hidden_by_depth(target, a, b, c)) return;
   TriangleSetup t;
   if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
   const RasterCorner* given[3] = {&a, &b, &c};
