@@ -174,7 +174,7 @@ Drawing drawing_of(gl::Context* c, bool homogeneous) {
   if (c->depth_test && c->depth != nullptr) {
     d.state.depth_test = true;
     d.target.depth = c->depth;
-    c->depth_written = true;
+    d.target.depth_box = c->depth_box;
   }
   return d;
 }

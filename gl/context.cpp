@@ -1,5 +1,6 @@
 // The GL context: its colour buffer, z-buffer, current colour, capabilities and shading. Every
 // byte of it comes from upper memory, where the blitter can reach it as well.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,9 @@ Context* open_context(int width, int height, uint16_t* colour_buffer) {
   c->colour = colour_buffer;
   c->depth = static_cast<uint16_t*>(upper_calloc(uint32_t(width) * uint32_t(height) * 2));
   if (c->depth) {
-    c->depth_written = true;
+    c->depth_box[0] = c->depth_box[1] = 0;
+    c->depth_box[2] = width - 1;
+    c->depth_box[3] = height - 1;
     clear_depth(c);
   } else {
     // Straight out with the code: the exit handlers would take the END path and replace the
@@ -69,11 +72,27 @@ void set_colour_buffer(Context* context, uint16_t* colour_buffer) {
 }
 
 void clear_depth(Context* context) {
-  if (!context || !context->depth_written) return;
-  const size_t count = size_t(context->width) * size_t(context->height);
-  // 0xFFFF in every byte pair: memset's word loop is the fastest fill there is.
-  std::memset(context->depth, 0xFF, count * sizeof(uint16_t));
-  context->depth_written = false;
+  if (!context) return;
+  int32_t* box = context->depth_box;
+  const int32_t left = std::max(box[0], 0), top = std::max(box[1], 0);
+  const int32_t right = std::min(box[2], context->width - 1);
+  const int32_t bottom = std::min(box[3], context->height - 1);
+  if (right >= left && bottom >= top) {
+    const size_t row = size_t(context->width);
+    // 0xFFFF in every byte pair: memset's word loop is the fastest fill there is, and whole
+    // rows are one fill.
+    if (left == 0 && right == context->width - 1) {
+      std::memset(context->depth + row * size_t(top), 0xFF,
+                  row * size_t(bottom - top + 1) * sizeof(uint16_t));
+    } else {
+      for (int32_t y = top; y <= bottom; ++y)
+        std::memset(context->depth + row * size_t(y) + size_t(left), 0xFF,
+                    size_t(right - left + 1) * sizeof(uint16_t));
+    }
+  }
+  box[0] = context->width;
+  box[1] = context->height;
+  box[2] = box[3] = -1;
 }
 
 uint16_t* colour_buffer(const Context* context) {

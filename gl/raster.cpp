@@ -76,6 +76,17 @@ inline int32_t clamp_unit(int32_t c) {
   return c < 0 ? 0 : (c > kOne ? kOne : c);
 }
 
+// Widens the target's record of the pixels depth-tested drawing may have written.
+inline void note_depth_box(const RasterTarget& target, int32_t col0, int32_t row0, int32_t col1,
+                           int32_t row1) {
+  int32_t* box = target.depth_box;
+  if (box == nullptr) return;
+  if (col0 < box[0]) box[0] = col0;
+  if (row0 < box[1]) box[1] = row0;
+  if (col1 > box[2]) box[2] = col1;
+  if (row1 > box[3]) box[3] = row1;
+}
+
 // The least and the greatest of three, compared in registers (std::min over a list walks it).
 inline int32_t min_of(int32_t a, int32_t b, int32_t c) {
   return std::min(a, std::min(b, c));
@@ -706,6 +717,7 @@ template <bool kGrey>
   if (pass_hidden && hidden_in_box(target, box, min_of(a.z, b.z, c.z), max_of(a.z, b.z, c.z),
                                    std::max(max_x - min_x, max_y - min_y), area2))
     return true;
+  note_depth_box(target, col0, row0, col1, row1);
   TriangleSetup t;
   const RasterCorner* v[3] = {&a, &b, &c};
   if (area2 < 0) std::swap(v[1], v[2]);  // clockwise on the screen
@@ -874,6 +886,13 @@ void fill_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   SpanOptions options{&texture, nullptr, perspective, &coordinates};
   const bool flat = s.dr == 0 && s.dg == 0 && s.db == 0;
   if (row0 > row1) return;
+  if (depth) {
+    // The columns of the triangle's centres, within the clipped ones.
+    constexpr auto half = static_cast<int32_t>(kHalf);
+    const int32_t left = (min_of(t.x[0], t.x[1], t.x[2]) - half + 255) >> kSubpixelBits;
+    const int32_t right = (max_of(t.x[0], t.x[1], t.x[2]) - half) >> kSubpixelBits;
+    note_depth_box(target, std::max(col0, left), row0, std::min(col1 - 1, right), row1);
+  }
   const int32_t first_py = row0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
   // One colour over the whole triangle (flat shading, or equal corners): its pixels are made
   // once, or once for each dither row, instead of from the planes at every span.

@@ -31,6 +31,9 @@ struct RasterTarget {
   int height = 0;
   // Same size as the pixels; used when the state asks for the depth test.
   uint16_t* depth = nullptr;
+  // When set, the columns and rows each depth-tested triangle may write are kept within this
+  // box, left, top, right and bottom (the buffer's owner then clears only those pixels).
+  int32_t* depth_box = nullptr;
   // Drawing is limited to columns clip_x0 .. clip_x1 - 1 and rows clip_y0 .. clip_y1 - 1
   // (within the buffer); clip_x1 < 0 means the whole buffer.
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = -1, clip_y1 = -1;

@@ -35,8 +35,10 @@ struct Context {
   bool scissor_test = false;
   // Rows counted from the top of the buffer, as x and y are.
   GLint scissor[4] = {0, 0, 0, 0};
-  // Set when a depth-tested triangle draws: clear_depth then has something to clear.
-  bool depth_written = false;
+  // The pixels depth-tested triangles may have written since the last clear, as the columns
+  // and rows left, top, right and bottom (empty when right < left): clear_depth clears that
+  // rectangle alone. A model a third of the screen high spares most of the buffer's fill.
+  int32_t depth_box[4] = {0, 0, -1, -1};
 
   ClientArray vertices;
   ClientArray tex_coords;

@@ -128,7 +128,7 @@ struct FixedView {
   int32_t light[3];  // towards the light in camera space, length 1
   int32_t ambient;   // 0 .. 65536
   int32_t near, far;
-  int64_t focal;               // subpixels per unit at distance 1
+  int32_t focal;               // subpixels per unit at distance 1, below 2^22
   int64_t centre_x, centre_y;  // subpixels
   int64_t depth_far;           // depth = depth_far - depth_near / distance, in 1/256 levels
   int64_t depth_near;
@@ -162,13 +162,15 @@ FixedView fixed_view(const scene::Object& o, const scene::View& view, const Vec3
   v.ambient = fixed(std::clamp(light.ambient, 0.0, 1.0));
   v.near = fixed(scene::kNear);
   v.far = fixed(scene::kFar);
-  v.focal = std::llround(view.focal * 256.0);
+  const int64_t focal = std::llround(view.focal * 256.0);
+  const bool focal_fits = focal > -(int64_t(1) << 22) && focal < (int64_t(1) << 22);
+  v.focal = focal_fits ? static_cast<int32_t>(focal) : 0;
   v.centre_x = std::llround(view.centre_x * 256.0);
   v.centre_y = std::llround(view.centre_y * 256.0);
   const double depth = 65535.0 * 256.0 * scene::kFar / (scene::kFar - scene::kNear);
   v.depth_far = std::llround(depth);
   v.depth_near = std::llround(depth * scene::kNear);
-  v.usable = v.usable && v.focal < (int64_t(1) << 22) && std::fabs(view.centre_x) < 65536 &&
+  v.usable = v.usable && focal_fits && std::fabs(view.centre_x) < 65536 &&
              std::fabs(view.centre_y) < 65536;
   return v;
 }
@@ -192,9 +194,8 @@ void normalise(int64_t v[3]) {
 // The light level (0 .. 65536) of a surface whose normal's dot product with the light is
 // `towards` (in 32.32: two 16.16 factors).
 int32_t level_of(const FixedView& v, int64_t towards) {
-  const int64_t d = towards >> 16;
-  return v.ambient +
-         static_cast<int32_t>(((kOne - v.ambient) * std::clamp<int64_t>(d, 0, kOne)) >> 16);
+  const auto d = static_cast<int32_t>(std::clamp<int64_t>(towards >> 16, 0, kOne));
+  return v.ambient + static_cast<int32_t>((int64_t{kOne - v.ambient} * d) >> 16);
 }
 
 // The light level (0 .. 65536) of a surface facing `n` (16.16, length 1).
@@ -289,7 +290,14 @@ void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool
     }
     const int64_t towards =
         int64_t{n[0]} * v.light[0] + int64_t{n[1]} * v.light[1] + int64_t{n[2]} * v.light[2];
-    const int32_t lit_front = level_of(v, towards), lit_back = level_of(v, -towards);
+    // level_of from both sides: the side the light falls on is lit, the other has the ambient
+    // level alone (the shifted-down dot product of the far side is below 0).
+    int32_t lit_front = v.ambient, lit_back = v.ambient;
+    if (towards > 0) {
+      lit_front = level_of(v, towards);
+    } else if (towards < 0) {
+      lit_back = level_of(v, -towards);
+    }
     const int32_t* colour = fixed_records[i].colour;
     gl::ProjectedCorner& back = l.pool[2 * i + 1];
     back = front;
