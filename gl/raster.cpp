@@ -634,8 +634,8 @@ namespace {
 struct CentreBox {
   int32_t col0, col1, row0, row1;
 };
-CentreBox centre_box(const RasterTarget& target, int32_t min_x, int32_t max_x, int32_t min_y,
-                     int32_t max_y) {
+[[gnu::always_inline]] inline CentreBox centre_box(const RasterTarget& target, int32_t min_x,
+                                                   int32_t max_x, int32_t min_y, int32_t max_y) {
   const bool clipped = target.clip_x1 >= 0;
   constexpr auto half = static_cast<int32_t>(kHalf);
   CentreBox box;
@@ -990,22 +990,14 @@ void fill_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
   }
 }
 
-}  // namespace
-
-void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
-                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
-                   int provoking) {
-  if (target.pixels == nullptr) return;
-  const bool depth = state.depth_test && target.depth != nullptr;
-  // The small path asks hidden_by_depth itself, from the bounds it makes anyway.
-  if (texture.pixels == nullptr && state.smooth && !state.dither && depth && state.small_path) {
-    const bool grey =
-        a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
-    if (grey ? draw_small<true>(target, a, b, c, state.pass_hidden)
-             : draw_small<false>(target, a, b, c, state.pass_hidden))
-      return;
-  }
-  if (depth && state.pass_hidden && hidden_by_depth(target, a, b, c)) return;
+// Every triangle the small path does not take. Out of line, so that draw_triangle's own entry
+// and exit stay those of a small function for the many triangles that take the small path.
+[[gnu::noinline]] void draw_general(const RasterTarget& target, const RasterTexture& texture,
+                                    RasterState state, const RasterCorner& a,
+                                    const RasterCorner& b, const RasterCorner& c, int provoking) {
+  if (state.depth_test && target.depth != nullptr && state.pass_hidden &&
+      hidden_by_depth(target, a, b, c))
+    return;
   TriangleSetup t;
   if (!setup_triangle(a, b, c, target.width, target.height, t)) return;
   const RasterCorner* given[3] = {&a, &b, &c};
@@ -1013,6 +1005,24 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     fill_triangle<true>(target, texture, state, t, given, provoking);
   else
     fill_triangle<false>(target, texture, state, t, given, provoking);
+}
+
+}  // namespace
+
+void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                   const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
+                   int provoking) {
+  if (target.pixels == nullptr) return;
+  // The small path asks hidden_by_depth itself, from the bounds it makes anyway.
+  if (texture.pixels == nullptr && state.smooth && !state.dither && state.depth_test &&
+      target.depth != nullptr && state.small_path) {
+    const bool grey =
+        a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
+    if (grey ? draw_small<true>(target, a, b, c, state.pass_hidden)
+             : draw_small<false>(target, a, b, c, state.pass_hidden))
+      return;
+  }
+  draw_general(target, texture, state, a, b, c, provoking);
 }
 
 }  // namespace gl

@@ -46,7 +46,20 @@ struct DrawLists {
   // object's far side); after them, the corners the general path made for its triangles. The
   // triangles are three indices each into these, so no corner is copied for each triangle.
   std::vector<gl::ProjectedCorner> pool;
-  std::vector<uint32_t> triangles[2];
+  // Three indices a triangle, `count` of them used: sized for every triangle of the model at
+  // the start of a draw and written without a check each.
+  struct Indices {
+    std::vector<uint32_t> index;
+    size_t count = 0;
+    void add(uint32_t a, uint32_t b, uint32_t c) {
+      uint32_t* at = index.data() + count;
+      at[0] = a;
+      at[1] = b;
+      at[2] = c;
+      count += 3;
+    }
+  };
+  Indices triangles[2];
   // Per shared corner: between the planes and within the guard band, with a normal.
   std::vector<uint8_t> drawable;
   // Per shared corner of the pose: camera space (x right, y up, distance in front) and normal,
@@ -217,17 +230,27 @@ void fixed_pose(const scene::Object& o, const FixedView& v, DrawLists& l) {
         (int64_t{m[0]} * x[0] + int64_t{m[1]} * x[1] + int64_t{m[2]} * x[2]) >> 16);
   };
   if (b == nullptr) {
-    // Positions and normals in two passes, so that each pass's matrix stays in the processor's
-    // registers.
-    for (size_t i = 0; i < a.size(); ++i) {
-      const int32_t* p = a[i].position;
-      int32_t* out = &l.camera[i * 3];
-      for (int r = 0; r < 3; ++r) out[r] = row(v.m[r], p) + v.t[r];
+    const size_t count = a.size();
+    const scene::FixedRecord* in = a.data();
+    int32_t* out = l.camera.data();
+    for (int r = 0; r < 3; ++r) {
+      // One row of the matrix at a time: its four numbers stay in registers.
+      const int32_t m0 = v.m[r][0], m1 = v.m[r][1], m2 = v.m[r][2], t = v.t[r];
+      for (size_t i = 0; i < count; ++i) {
+        const int32_t* p = in[i].position;
+        out[i * 3 + r] = static_cast<int32_t>(
+                             (int64_t{m0} * p[0] + int64_t{m1} * p[1] + int64_t{m2} * p[2]) >> 16) +
+                         t;
+      }
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-      const int32_t* n = a[i].normal;
-      int32_t* out = &l.normals[i * 3];
-      for (int r = 0; r < 3; ++r) out[r] = row(v.nm[r], n);
+    out = l.normals.data();
+    for (int r = 0; r < 3; ++r) {
+      const int32_t m0 = v.nm[r][0], m1 = v.nm[r][1], m2 = v.nm[r][2];
+      for (size_t i = 0; i < count; ++i) {
+        const int32_t* n = in[i].normal;
+        out[i * 3 + r] = static_cast<int32_t>(
+            (int64_t{m0} * n[0] + int64_t{m1} * n[1] + int64_t{m2} * n[2]) >> 16);
+      }
     }
     return;
   }
@@ -320,7 +343,9 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
   const std::vector<scene::FixedRecord>& fixed_records = o.fixed[choice.first];
   const bool textured = o.texture >= 0;
   light_shared(o, v, l, textured);
-  for (std::vector<uint32_t>& list : l.triangles) list.reserve(3 * triangles.size());
+  for (DrawLists::Indices& list : l.triangles) {
+    if (list.index.size() < 3 * triangles.size()) list.index.resize(3 * triangles.size());
+  }
   for (const MeshTriangle& t : triangles) {
     const uint32_t shared[3] = {o.shared_of[t.corner[0]], o.shared_of[t.corner[1]],
                                 o.shared_of[t.corner[2]]};
@@ -329,8 +354,9 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
     if (o.smooth && l.drawable[shared[0]] && l.drawable[shared[1]] && l.drawable[shared[2]]) {
       const gl::ProjectedCorner* p[3] = {&l.pool[2 * shared[0]], &l.pool[2 * shared[1]],
                                          &l.pool[2 * shared[2]]};
-      const int64_t area = (static_cast<int64_t>(p[1]->x) - p[0]->x) * (p[2]->y - p[0]->y) -
-                           (static_cast<int64_t>(p[2]->x) - p[0]->x) * (p[1]->y - p[0]->y);
+      // Corners within the guard band (2^29) differ by less than 2^30: 32-bit factors.
+      const int64_t area = int64_t{p[1]->x - p[0]->x} * (p[2]->y - p[0]->y) -
+                           int64_t{p[2]->x - p[0]->x} * (p[1]->y - p[0]->y);
       if (area == 0 || (area > 0 && o.sides == 1)) continue;
       uint32_t behind = 0;
       if (o.sides == 2) {
@@ -347,10 +373,8 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
         }
         behind = towards < 0 ? 1 : 0;
       }
-      std::vector<uint32_t>& list = l.triangles[area < 0 ? 0 : 1];
-      list.push_back(2 * shared[0] + behind);
-      list.push_back(2 * shared[1] + behind);
-      list.push_back(2 * shared[2] + behind);
+      l.triangles[area < 0 ? 0 : 1].add(2 * shared[0] + behind, 2 * shared[1] + behind,
+                                         2 * shared[2] + behind);
       continue;
     }
     const int32_t* c[3];
@@ -437,7 +461,7 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       }
       continue;
     }
-    std::vector<uint32_t>& list = l.triangles[area < 0 ? 0 : 1];
+    uint32_t index[3];
     for (int k = 0; k < 3; ++k) {
       const scene::FixedRecord& fr = fixed_records[shared[k]];
       corner[k].r = static_cast<int32_t>((static_cast<int64_t>(fr.colour[0]) * level[k]) >> 16);
@@ -449,9 +473,10 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
       } else {
         corner[k].s = corner[k].t = 0;
       }
-      list.push_back(static_cast<uint32_t>(l.pool.size()));
+      index[k] = static_cast<uint32_t>(l.pool.size());
       l.pool.push_back(corner[k]);
     }
+    l.triangles[area < 0 ? 0 : 1].add(index[0], index[1], index[2]);
   }
 }
 
@@ -482,15 +507,15 @@ void OBJECTDRAW(Number object) {
   DrawLists& l = lists();
   for (int side = 0; side < 2; ++side) {
     l.corners[side].clear();
-    l.triangles[side].clear();
+    l.triangles[side].count = 0;
   }
   const FixedView fv = fixed_view(*o, view, towards_light, s->light);
   if (fv.usable)
     fixed_corners(*o, view, fv, l);
   else
     double_corners(*o, *s, view, towards_light, l);
-  if (l.corners[0].empty() && l.corners[1].empty() && l.triangles[0].empty() &&
-      l.triangles[1].empty())
+  if (l.corners[0].empty() && l.corners[1].empty() && l.triangles[0].count == 0 &&
+      l.triangles[1].count == 0)
     return;
 
   const Gp2xVideo& video = gp2x_video();
@@ -510,8 +535,8 @@ void OBJECTDRAW(Number object) {
   // Seen-from-behind faces last: where they meet a front face at the same depth (the outline
   // of a two-sided object), the front face, drawn first, keeps the pixel.
   for (int side = 0; side < 2; ++side) {
-    gl::draw_projected_indexed(l.pool.data(), l.triangles[side].data(),
-                               static_cast<int>(l.triangles[side].size()), true);
+    gl::draw_projected_indexed(l.pool.data(), l.triangles[side].index.data(),
+                               static_cast<int>(l.triangles[side].count), true);
     draw_double(l.corners[side]);
   }
   glDisable(GL_DEPTH_TEST);
