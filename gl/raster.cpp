@@ -355,6 +355,32 @@ FixedPlane fixed_plane(const TriangleSetup& t, const Reciprocal& area, int64_t a
   return p;
 }
 
+// fixed_plane for values from 0 to 2^25 (colours, depth) over a triangle under 2^14 subpixels
+// each way (the small path's): each value's difference fits 32 bits, each numerator 41 bits, so
+// the products are single multiplications and a numerator below 2^32 takes one more, with no
+// call. The same planes as fixed_plane.
+[[gnu::always_inline]] inline int64_t small_gradient(int64_t n, const Reciprocal& d) {
+  const uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  if ((m >> 32) != 0) return gradient(n, d);
+  // gradient's sum with its upper product 0: the shift (11 .. 38 for areas under 2^28) leaves
+  // the quotient far below the limit.
+  const uint64_t g = (uint64_t{static_cast<uint32_t>(m)} * d.inverse) >> (10 + d.bits);
+  return n < 0 ? -static_cast<int64_t>(g) : static_cast<int64_t>(g);
+}
+[[gnu::always_inline]] inline FixedPlane small_plane(const TriangleSetup& t,
+                                                     const Reciprocal& area, int32_t a0,
+                                                     int32_t a1, int32_t a2) {
+  FixedPlane p;
+  p.a0 = a0;
+  if (a0 == a1 && a0 == a2) return p;  // flat
+  const int32_t x1 = t.x[1] - t.x[0], y1 = t.y[1] - t.y[0];
+  const int32_t x2 = t.x[2] - t.x[0], y2 = t.y[2] - t.y[0];
+  const int32_t d1 = a1 - a0, d2 = a2 - a0;
+  p.gx = small_gradient(int64_t{d1} * y2 - int64_t{d2} * y1, area);
+  p.gy = small_gradient(int64_t{d2} * x1 - int64_t{d1} * x2, area);
+  return p;
+}
+
 int32_t clamp_int(int64_t v) {
   if (v < -1073741824) return -1073741824;
   if (v > 1073741824) return 1073741824;
@@ -728,13 +754,20 @@ template <bool kGrey>
   }
 
   const Reciprocal area = reciprocal_of(t.area2);
-  const FixedPlane red = fixed_plane(t, area, v[0]->r, v[1]->r, v[2]->r);
+  // Colours and depths of the usual ranges take the plane's shorter form.
+  uint32_t values = static_cast<uint32_t>(a.r | b.r | c.r | a.z | b.z | c.z);
+  if constexpr (!kGrey) values |= static_cast<uint32_t>(a.g | b.g | c.g | a.b | b.b | c.b);
+  const bool usual = values < (uint32_t(1) << 25);
+  auto plane = [&](int32_t a0, int32_t a1, int32_t a2) {
+    return usual ? small_plane(t, area, a0, a1, a2) : fixed_plane(t, area, a0, a1, a2);
+  };
+  const FixedPlane red = plane(v[0]->r, v[1]->r, v[2]->r);
   FixedPlane green, blue;
   if constexpr (!kGrey) {
-    green = fixed_plane(t, area, v[0]->g, v[1]->g, v[2]->g);
-    blue = fixed_plane(t, area, v[0]->b, v[1]->b, v[2]->b);
+    green = plane(v[0]->g, v[1]->g, v[2]->g);
+    blue = plane(v[0]->b, v[1]->b, v[2]->b);
   }
-  const FixedPlane zp = fixed_plane(t, area, v[0]->z, v[1]->z, v[2]->z);
+  const FixedPlane zp = plane(v[0]->z, v[1]->z, v[2]->z);
   const int32_t first_py = row0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
   SpanStart<0> red_start(red, t, first_py, true), green_start(green, t, first_py, !kGrey),
       blue_start(blue, t, first_py, !kGrey);
