@@ -288,6 +288,10 @@ class SpanStart {
   // The value at column px of the current row (py its centre).
   int64_t at(int32_t px, int32_t py) const {
     if (!stepped_) return plane_->at(*setup_, px, py, kExtra);
+    return stepped_at(px);
+  }
+  // The same for a plane known to be stepped().
+  int64_t stepped_at(int32_t px) const {
     return start_ + ((int64_t{gx_} * (px - x0_) + row_) >> kShift);
   }
   void next_row() { row_ += row_step_; }
@@ -362,7 +366,7 @@ FixedPlane fixed_plane(const TriangleSetup& t, const Reciprocal& area, int64_t a
 [[gnu::always_inline]] inline int64_t small_gradient(int64_t n, const Reciprocal& d) {
   const uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   if ((m >> 32) != 0) return gradient(n, d);
-  // gradient's sum with its upper product 0: the shift (11 .. 38 for areas under 2^28) leaves
+  // gradient's sum with its upper product 0: the shift (11 .. 39 for areas up to 2^28) leaves
   // the quotient far below the limit.
   const uint64_t g = (uint64_t{static_cast<uint32_t>(m)} * d.inverse) >> (10 + d.bits);
   return n < 0 ? -static_cast<int64_t>(g) : static_cast<int64_t>(g);
@@ -734,6 +738,13 @@ template <bool kGrey>
   if (max_x - min_x >= (int32_t(1) << 13) || max_y - min_y >= (int32_t(1) << 14) ||
       min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand)
     return false;
+  // Colours and depths of the usual ranges, colours 0 to 2^25 and depths below 2^24 (a lit
+  // model's, and any the float entry points give): small_plane's, and no value then needs
+  // clamping but a depth a little below 0.
+  uint32_t colours = static_cast<uint32_t>(a.r | b.r | c.r);
+  if constexpr (!kGrey) colours |= static_cast<uint32_t>(a.g | b.g | c.g | a.b | b.b | c.b);
+  if (colours >= (uint32_t(1) << 25) || static_cast<uint32_t>(a.z | b.z | c.z) >= (1u << 24))
+    return false;
   const int32_t area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (area2 == 0) return true;  // covers no pixel centre
   const CentreBox box = centre_box(target, min_x, max_x, min_y, max_y);
@@ -754,12 +765,8 @@ template <bool kGrey>
   }
 
   const Reciprocal area = reciprocal_of(t.area2);
-  // Colours and depths of the usual ranges take the plane's shorter form.
-  uint32_t values = static_cast<uint32_t>(a.r | b.r | c.r | a.z | b.z | c.z);
-  if constexpr (!kGrey) values |= static_cast<uint32_t>(a.g | b.g | c.g | a.b | b.b | c.b);
-  const bool usual = values < (uint32_t(1) << 25);
   auto plane = [&](int32_t a0, int32_t a1, int32_t a2) {
-    return usual ? small_plane(t, area, a0, a1, a2) : fixed_plane(t, area, a0, a1, a2);
+    return small_plane(t, area, a0, a1, a2);
   };
   const FixedPlane red = plane(v[0]->r, v[1]->r, v[2]->r);
   FixedPlane green, blue;
@@ -813,11 +820,15 @@ template <bool kGrey>
         e2 += column_step[2];
       }
       const int32_t px = x0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
-      s.r = clamp_int(red_start.at(px, py));
-      s.g = kGrey ? s.r : clamp_int(green_start.at(px, py));
-      s.b = kGrey ? s.r : clamp_int(blue_start.at(px, py));
-      const int64_t z = depth_start.at(px, py);
-      s.z = static_cast<uint32_t>(z < 0 ? 0 : z > 0xFFFFFFFF ? 0xFFFFFFFF : z);
+      // A covered centre's values lie between the corners' but for the truncated gradients'
+      // error (below 2^-20 a subpixel: 9 units of 2^-8 here at most): far inside clamp_int's
+      // range for colours of the usual range, and depths below 2^32 (only the lower clamp can
+      // act).
+      s.r = static_cast<int32_t>(red_start.stepped_at(px));
+      s.g = kGrey ? s.r : static_cast<int32_t>(green_start.stepped_at(px));
+      s.b = kGrey ? s.r : static_cast<int32_t>(blue_start.stepped_at(px));
+      const int64_t z = depth_start.stepped_at(px);
+      s.z = z < 0 ? 0 : static_cast<uint32_t>(z);
       const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.width + x0;
       options.depth = target.depth + offset;
       span_pixels<false, true, kGrey, false>(target.pixels + offset, x0, x - x0, nullptr, s,
