@@ -256,10 +256,7 @@ void gl::draw_projected_indexed(const ProjectedCorner* corners, const uint32_t* 
   gl::Context* c = gl::current_context();
   if (!c || corners == nullptr || indices == nullptr || count < 3) return;
   const Drawing d = drawing_of(c, perspective);
-  for (int i = 0; i + 2 < count; i += 3) {
-    gl::draw_triangle(d.target, d.texture, d.state, corners[indices[i]], corners[indices[i + 1]],
-                      corners[indices[i + 2]], 2);
-  }
+  gl::draw_indexed(d.target, d.texture, d.state, corners, indices, count);
 }
 
 // Each triangle's last corner is its provoking one for flat shading, as GL has it: i + 2 in a

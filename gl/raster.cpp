@@ -1051,22 +1051,44 @@ void fill_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
     fill_triangle<false>(target, texture, state, t, given, provoking);
 }
 
+// Whether the state lets a triangle take the small path.
+bool small_path_state(const RasterTarget& target, const RasterTexture& texture,
+                      const RasterState& state) {
+  return texture.pixels == nullptr && state.smooth && !state.dither && state.depth_test &&
+         target.depth != nullptr && state.small_path;
+}
+
+// The small path for a triangle whose state allows it; false when it does not take the triangle.
+inline bool draw_small_any(const RasterTarget& target, const RasterState& state,
+                           const RasterCorner& a, const RasterCorner& b, const RasterCorner& c) {
+  // The small path asks hidden_by_depth itself, from the bounds it makes anyway.
+  const bool grey =
+      a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
+  return grey ? draw_small<true>(target, a, b, c, state.pass_hidden)
+              : draw_small<false>(target, a, b, c, state.pass_hidden);
+}
+
 }  // namespace
 
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
                    const RasterCorner& a, const RasterCorner& b, const RasterCorner& c,
                    int provoking) {
   if (target.pixels == nullptr) return;
-  // The small path asks hidden_by_depth itself, from the bounds it makes anyway.
-  if (texture.pixels == nullptr && state.smooth && !state.dither && state.depth_test &&
-      target.depth != nullptr && state.small_path) {
-    const bool grey =
-        a.r == a.g && a.g == a.b && b.r == b.g && b.g == b.b && c.r == c.g && c.g == c.b;
-    if (grey ? draw_small<true>(target, a, b, c, state.pass_hidden)
-             : draw_small<false>(target, a, b, c, state.pass_hidden))
-      return;
-  }
+  if (small_path_state(target, texture, state) && draw_small_any(target, state, a, b, c)) return;
   draw_general(target, texture, state, a, b, c, provoking);
+}
+
+void draw_indexed(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                  const RasterCorner* corners, const uint32_t* indices, int count) {
+  if (target.pixels == nullptr) return;
+  const bool small = small_path_state(target, texture, state);
+  for (int i = 0; i + 2 < count; i += 3) {
+    const RasterCorner& a = corners[indices[i]];
+    const RasterCorner& b = corners[indices[i + 1]];
+    const RasterCorner& c = corners[indices[i + 2]];
+    if (small && draw_small_any(target, state, a, b, c)) continue;
+    draw_general(target, texture, state, a, b, c, 2);
+  }
 }
 
 }  // namespace gl

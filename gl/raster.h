@@ -153,5 +153,10 @@ void draw_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
 void draw_triangle(const RasterTarget& target, const RasterTexture& texture, RasterState state,
                    const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                    int provoking);
+// Draws `count` / 3 triangles given as indices into `corners`, three a triangle, each as
+// draw_triangle draws it with its third corner provoking: a model's, whose corners the
+// triangles share, with the state looked at once.
+void draw_indexed(const RasterTarget& target, const RasterTexture& texture, RasterState state,
+                  const RasterCorner* corners, const uint32_t* indices, int count);
 
 }  // namespace gl
