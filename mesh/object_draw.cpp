@@ -333,6 +333,35 @@ void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool
   }
 }
 
+// The common case, a smooth triangle with every corner drawable: what fixed_corners' general
+// path computes, from the corners' shared projection and light. kTwoSided: the object's sides.
+template <bool kTwoSided>
+inline void add_shared_triangle(DrawLists& l, const uint32_t shared[3]) {
+  const gl::ProjectedCorner* p[3] = {&l.pool[2 * shared[0]], &l.pool[2 * shared[1]],
+                                     &l.pool[2 * shared[2]]};
+  // Corners within the guard band (2^29) differ by less than 2^30: 32-bit factors.
+  const int64_t area = int64_t{p[1]->x - p[0]->x} * (p[2]->y - p[0]->y) -
+                       int64_t{p[2]->x - p[0]->x} * (p[1]->y - p[0]->y);
+  if (area == 0 || (area > 0 && !kTwoSided)) return;
+  uint32_t behind = 0;
+  if constexpr (kTwoSided) {
+    // Sums of three normals (each below 2^17) and of three coordinates (each below 2^29)
+    // fit 32 bits, so each product is one 32 x 32 -> 64 multiplication.
+    const int32_t* c[3] = {&l.camera[shared[0] * 3], &l.camera[shared[1] * 3],
+                           &l.camera[shared[2] * 3]};
+    const int32_t* n[3] = {&l.normals[shared[0] * 3], &l.normals[shared[1] * 3],
+                           &l.normals[shared[2] * 3]};
+    int64_t towards = 0;
+    for (int r = 0; r < 3; ++r) {
+      const int32_t mean = n[0][r] + n[1][r] + n[2][r];
+      towards -= int64_t{mean} * ((c[0][r] + c[1][r] + c[2][r]) >> 8);
+    }
+    behind = towards < 0 ? 1 : 0;
+  }
+  l.triangles[area < 0 ? 0 : 1].add(2 * shared[0] + behind, 2 * shared[1] + behind,
+                                     2 * shared[2] + behind);
+}
+
 // The fixed path's corners; triangles it cannot take go to the double path.
 void fixed_corners(const scene::Object& o, const scene::View& view, const FixedView& v,
                    DrawLists& l) {
@@ -346,35 +375,27 @@ void fixed_corners(const scene::Object& o, const scene::View& view, const FixedV
   for (DrawLists::Indices& list : l.triangles) {
     if (list.index.size() < 3 * triangles.size()) list.index.resize(3 * triangles.size());
   }
+  // Every corner drawable (the whole model between the planes and on the grid), smooth: every
+  // triangle takes add_shared_triangle, without a look at its corners first.
+  if (o.smooth && std::all_of(l.drawable.begin(), l.drawable.end(), [](uint8_t d) { return d; })) {
+    for (const MeshTriangle& t : triangles) {
+      const uint32_t shared[3] = {o.shared_of[t.corner[0]], o.shared_of[t.corner[1]],
+                                  o.shared_of[t.corner[2]]};
+      if (o.sides == 2)
+        add_shared_triangle<true>(l, shared);
+      else
+        add_shared_triangle<false>(l, shared);
+    }
+    return;
+  }
   for (const MeshTriangle& t : triangles) {
     const uint32_t shared[3] = {o.shared_of[t.corner[0]], o.shared_of[t.corner[1]],
                                 o.shared_of[t.corner[2]]};
-    // The common case, smooth and with every corner drawable: what the general path below
-    // computes, from the corners' shared projection and light.
     if (o.smooth && l.drawable[shared[0]] && l.drawable[shared[1]] && l.drawable[shared[2]]) {
-      const gl::ProjectedCorner* p[3] = {&l.pool[2 * shared[0]], &l.pool[2 * shared[1]],
-                                         &l.pool[2 * shared[2]]};
-      // Corners within the guard band (2^29) differ by less than 2^30: 32-bit factors.
-      const int64_t area = int64_t{p[1]->x - p[0]->x} * (p[2]->y - p[0]->y) -
-                           int64_t{p[2]->x - p[0]->x} * (p[1]->y - p[0]->y);
-      if (area == 0 || (area > 0 && o.sides == 1)) continue;
-      uint32_t behind = 0;
-      if (o.sides == 2) {
-        // Sums of three normals (each below 2^17) and of three coordinates (each below 2^29)
-        // fit 32 bits, so each product is one 32 x 32 -> 64 multiplication.
-        const int32_t* c[3] = {&l.camera[shared[0] * 3], &l.camera[shared[1] * 3],
-                               &l.camera[shared[2] * 3]};
-        const int32_t* n[3] = {&l.normals[shared[0] * 3], &l.normals[shared[1] * 3],
-                               &l.normals[shared[2] * 3]};
-        int64_t towards = 0;
-        for (int r = 0; r < 3; ++r) {
-          const int32_t mean = n[0][r] + n[1][r] + n[2][r];
-          towards -= int64_t{mean} * ((c[0][r] + c[1][r] + c[2][r]) >> 8);
-        }
-        behind = towards < 0 ? 1 : 0;
-      }
-      l.triangles[area < 0 ? 0 : 1].add(2 * shared[0] + behind, 2 * shared[1] + behind,
-                                         2 * shared[2] + behind);
+      if (o.sides == 2)
+        add_shared_triangle<true>(l, shared);
+      else
+        add_shared_triangle<false>(l, shared);
       continue;
     }
     const int32_t* c[3];
