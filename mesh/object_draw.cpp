@@ -143,8 +143,8 @@ struct FixedView {
   int32_t near, far;
   int32_t focal;               // subpixels per unit at distance 1, below 2^22
   int64_t centre_x, centre_y;  // subpixels
-  int64_t depth_far;           // depth = depth_far - depth_near / distance, in 1/256 levels
-  int64_t depth_near;
+  int32_t depth_far;           // depth = depth_far - depth_near / distance, in 1/256 levels
+  int32_t depth_near;          // (both below 2^25: 32-bit factors)
   bool usable = false;
 };
 
@@ -181,8 +181,8 @@ FixedView fixed_view(const scene::Object& o, const scene::View& view, const Vec3
   v.centre_x = std::llround(view.centre_x * 256.0);
   v.centre_y = std::llround(view.centre_y * 256.0);
   const double depth = 65535.0 * 256.0 * scene::kFar / (scene::kFar - scene::kNear);
-  v.depth_far = std::llround(depth);
-  v.depth_near = std::llround(depth * scene::kNear);
+  v.depth_far = static_cast<int32_t>(std::lround(depth));
+  v.depth_near = static_cast<int32_t>(std::lround(depth * scene::kNear));
   v.usable = v.usable && focal_fits && std::fabs(view.centre_x) < 65536 &&
              std::fabs(view.centre_y) < 65536;
   return v;
@@ -206,7 +206,7 @@ void normalise(int64_t v[3]) {
 
 // The light level (0 .. 65536) of a surface whose normal's dot product with the light is
 // `towards` (in 32.32: two 16.16 factors).
-int32_t level_of(const FixedView& v, int64_t towards) {
+inline int32_t level_of(const FixedView& v, int64_t towards) {
   const auto d = static_cast<int32_t>(std::clamp<int64_t>(towards >> 16, 0, kOne));
   return v.ambient + static_cast<int32_t>((int64_t{kOne - v.ambient} * d) >> 16);
 }
@@ -282,7 +282,7 @@ bool project(const FixedView& v, const int32_t* c, bool textured, gl::ProjectedC
   if (x <= -kGuardBand || x >= kGuardBand || y <= -kGuardBand || y >= kGuardBand) return false;
   out.x = static_cast<int32_t>(x);
   out.y = static_cast<int32_t>(y);
-  const int64_t z = v.depth_far - ((v.depth_near * reciprocal) >> 24);
+  const int64_t z = v.depth_far - ((int64_t{v.depth_near} * reciprocal) >> 24);
   out.z = static_cast<int32_t>(std::clamp<int64_t>(z, 0, 65535 * 256));
   // 1 / w matters to textures alone; the float conversion is spared the others.
   out.q = textured ? static_cast<float>(reciprocal) * (1.0f / 16777216.0f) : 1.0f;
@@ -324,12 +324,17 @@ void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool
     const int32_t* colour = fixed_records[i].colour;
     gl::ProjectedCorner& back = l.pool[2 * i + 1];
     back = front;
-    front.r = static_cast<int32_t>((static_cast<int64_t>(colour[0]) * lit_front) >> 16);
-    front.g = static_cast<int32_t>((static_cast<int64_t>(colour[1]) * lit_front) >> 16);
-    front.b = static_cast<int32_t>((static_cast<int64_t>(colour[2]) * lit_front) >> 16);
-    back.r = static_cast<int32_t>((static_cast<int64_t>(colour[0]) * lit_back) >> 16);
-    back.g = static_cast<int32_t>((static_cast<int64_t>(colour[1]) * lit_back) >> 16);
-    back.b = static_cast<int32_t>((static_cast<int64_t>(colour[2]) * lit_back) >> 16);
+    front.r = static_cast<int32_t>((int64_t{colour[0]} * lit_front) >> 16);
+    back.r = static_cast<int32_t>((int64_t{colour[0]} * lit_back) >> 16);
+    if (colour[1] == colour[0] && colour[2] == colour[0]) {  // grey: one product a side
+      front.g = front.b = front.r;
+      back.g = back.b = back.r;
+    } else {
+      front.g = static_cast<int32_t>((int64_t{colour[1]} * lit_front) >> 16);
+      front.b = static_cast<int32_t>((int64_t{colour[2]} * lit_front) >> 16);
+      back.g = static_cast<int32_t>((int64_t{colour[1]} * lit_back) >> 16);
+      back.b = static_cast<int32_t>((int64_t{colour[2]} * lit_back) >> 16);
+    }
   }
 }
 
