@@ -333,7 +333,7 @@ int64_t gradient(int64_t n, const Reciprocal& d) {
   // Each a 32 x 32 -> 64 multiplication, one instruction on the console.
   const uint64_t lo = uint64_t{static_cast<uint32_t>(m)} * d.inverse;        // < 2^63
   const uint64_t hi = uint64_t{static_cast<uint32_t>(m >> 32)} * d.inverse;  // < 2^56
-  const int shift = 10 + d.bits;                      // 11 .. 73
+  const int shift = 10 + d.bits;                                             // 11 .. 73
   const uint64_t limit = static_cast<uint64_t>(kGradientLimit) << kGradientBits;
   uint64_t g;
   if (shift >= 32) {
@@ -371,9 +371,8 @@ FixedPlane fixed_plane(const TriangleSetup& t, const Reciprocal& area, int64_t a
   const uint64_t g = (uint64_t{static_cast<uint32_t>(m)} * d.inverse) >> (10 + d.bits);
   return n < 0 ? -static_cast<int64_t>(g) : static_cast<int64_t>(g);
 }
-[[gnu::always_inline]] inline FixedPlane small_plane(const TriangleSetup& t,
-                                                     const Reciprocal& area, int32_t a0,
-                                                     int32_t a1, int32_t a2) {
+[[gnu::always_inline]] inline FixedPlane small_plane(const TriangleSetup& t, const Reciprocal& area,
+                                                     int32_t a0, int32_t a1, int32_t a2) {
   FixedPlane p;
   p.a0 = a0;
   if (a0 == a1 && a0 == a2) return p;  // flat
@@ -533,10 +532,8 @@ void SpanWalker::step(Edge<Int>& e) {
 
 SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) {
   const int64_t py = static_cast<int64_t>(first_row) * kSub + kHalf;
-  const int32_t min_x = min_of(t.x[0], t.x[1], t.x[2]),
-                max_x = max_of(t.x[0], t.x[1], t.x[2]);
-  const int32_t min_y = min_of(t.y[0], t.y[1], t.y[2]),
-                max_y = max_of(t.y[0], t.y[1], t.y[2]);
+  const int32_t min_x = min_of(t.x[0], t.x[1], t.x[2]), max_x = max_of(t.x[0], t.x[1], t.x[2]);
+  const int32_t min_y = min_of(t.y[0], t.y[1], t.y[2]), max_y = max_of(t.y[0], t.y[1], t.y[2]);
   // Below 2^14 subpixels across and down, every edge function from an origin at a whole column
   // left of the triangle stays within 2^30: 2 (2^14 + 256)^2.
   constexpr int32_t kNarrow = int32_t(1) << 14;
@@ -669,12 +666,12 @@ struct CentreBox {
   const bool clipped = target.clip_x1 >= 0;
   constexpr auto half = static_cast<int32_t>(kHalf);
   CentreBox box;
-  box.col0 = std::max((min_x - half + 255) >> kSubpixelBits,
-                      clipped ? std::max(target.clip_x0, 0) : 0);
+  box.col0 =
+      std::max((min_x - half + 255) >> kSubpixelBits, clipped ? std::max(target.clip_x0, 0) : 0);
   box.col1 = std::min((max_x - half) >> kSubpixelBits,
                       (clipped ? std::min(target.clip_x1, target.width) : target.width) - 1);
-  box.row0 = std::max((min_y - half + 255) >> kSubpixelBits,
-                      clipped ? std::max(target.clip_y0, 0) : 0);
+  box.row0 =
+      std::max((min_y - half + 255) >> kSubpixelBits, clipped ? std::max(target.clip_y0, 0) : 0);
   box.row1 = std::min((max_y - half) >> kSubpixelBits,
                       (clipped ? std::min(target.clip_y1, target.height) : target.height) - 1);
   return box;
@@ -765,9 +762,7 @@ template <bool kGrey>
   }
 
   const Reciprocal area = reciprocal_of(t.area2);
-  auto plane = [&](int32_t a0, int32_t a1, int32_t a2) {
-    return small_plane(t, area, a0, a1, a2);
-  };
+  auto plane = [&](int32_t a0, int32_t a1, int32_t a2) { return small_plane(t, area, a0, a1, a2); };
   const FixedPlane red = plane(v[0]->r, v[1]->r, v[2]->r);
   FixedPlane green, blue;
   if constexpr (!kGrey) {
@@ -1037,8 +1032,8 @@ void fill_triangle(const RasterTarget& target, const RasterTexture& texture, Ras
 // Every triangle the small path does not take. Out of line, so that draw_triangle's own entry
 // and exit stay those of a small function for the many triangles that take the small path.
 [[gnu::noinline]] void draw_general(const RasterTarget& target, const RasterTexture& texture,
-                                    RasterState state, const RasterCorner& a,
-                                    const RasterCorner& b, const RasterCorner& c, int provoking) {
+                                    RasterState state, const RasterCorner& a, const RasterCorner& b,
+                                    const RasterCorner& c, int provoking) {
   if (state.depth_test && target.depth != nullptr && state.pass_hidden &&
       hidden_by_depth(target, a, b, c))
     return;

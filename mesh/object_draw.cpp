@@ -341,7 +341,7 @@ void light_shared(const scene::Object& o, const FixedView& v, DrawLists& l, bool
 // The common case, a smooth triangle with every corner drawable: what fixed_corners' general
 // path computes, from the corners' shared projection and light. kTwoSided: the object's sides.
 template <bool kTwoSided>
-inline void add_shared_triangle(DrawLists& l, const uint32_t shared[3]) {
+[[gnu::always_inline]] inline void add_shared_triangle(DrawLists& l, const uint32_t shared[3]) {
   const gl::ProjectedCorner* p[3] = {&l.pool[2 * shared[0]], &l.pool[2 * shared[1]],
                                      &l.pool[2 * shared[2]]};
   // Corners within the guard band (2^29) differ by less than 2^30: 32-bit factors.
@@ -364,7 +364,7 @@ inline void add_shared_triangle(DrawLists& l, const uint32_t shared[3]) {
     behind = towards < 0 ? 1 : 0;
   }
   l.triangles[area < 0 ? 0 : 1].add(2 * shared[0] + behind, 2 * shared[1] + behind,
-                                     2 * shared[2] + behind);
+                                    2 * shared[2] + behind);
 }
 
 // The fixed path's corners; triangles it cannot take go to the double path.
