@@ -801,19 +801,25 @@ template <bool kGrey>
   options.texture = &untextured;
   for (int32_t y = row0, py = first_py;; ++y, py += static_cast<int32_t>(kSub)) {
     int32_t e0 = e[0], e1 = e[1], e2 = e[2];
-    int32_t x = col0;
-    for (; x <= col1 && (e0 | e1 | e2) < 0; ++x) {
+    // The columns from the one tested to the box's last, counted down: one test a column ends
+    // each search.
+    int32_t left = col1 - col0 + 1;
+    bool found = (e0 | e1 | e2) >= 0;
+    while (!found && --left != 0) {
       e0 += column_step[0];
       e1 += column_step[1];
       e2 += column_step[2];
+      found = (e0 | e1 | e2) >= 0;
     }
-    if (x <= col1) {
-      const int32_t x0 = x;
-      for (; x <= col1 && (e0 | e1 | e2) >= 0; ++x) {
+    if (found) {
+      const int32_t x0 = col1 + 1 - left;
+      while (--left != 0) {
         e0 += column_step[0];
         e1 += column_step[1];
         e2 += column_step[2];
+        if ((e0 | e1 | e2) < 0) break;
       }
+      const int32_t x = col1 + 1 - left;  // one past the span
       const int32_t px = x0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
       // A covered centre's values lie between the corners' but for the truncated gradients'
       // error (below 2^-20 a subpixel: 9 units of 2^-8 here at most): far inside clamp_int's
