@@ -443,8 +443,8 @@ namespace {
 // of dividing per row: on every row it must find the columns row_span's exact division finds.
 // Random triangles of every scale, slivers and horizontal edges among them, some reaching far
 // past a small target (the guard band's largest numbers), some just under and over the 64
-// pixels below which the walker works in 32 bits, and some walked from a row inside them, as a
-// clipped draw starts.
+// pixels below which the walker works in 32 bits (and the 32 below which it searches the box),
+// and some walked from a row inside them, as a clipped draw starts.
 TEST(SpanWalker, EveryRowMatchesTheExactDivision) {
   std::mt19937 random(29);
   const float scales[] = {3.0f, 40.0f, 500.0f, 2000000.0f, 31.9f, 32.1f};
