@@ -730,10 +730,11 @@ template <bool kGrey>
   const int32_t min_x = min_of(a.x, b.x, c.x), max_x = max_of(a.x, b.x, c.x);
   const int32_t min_y = min_of(a.y, b.y, c.y), max_y = max_of(a.y, b.y, c.y);
   constexpr int32_t kBand = static_cast<int32_t>(kGuardBand) << kSubpixelBits;
-  // Under 2^13 subpixels across and 2^14 down every edge function at the centres of the box
-  // stays within 2^29, and twice the area within 2^28.
-  if (max_x - min_x >= (int32_t(1) << 13) || max_y - min_y >= (int32_t(1) << 14) ||
-      min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand)
+  // Within the guard band the differences below fit; under 2^13 subpixels across and 2^14 down
+  // every edge function at the centres of the box stays within 2^29, and twice the area within
+  // 2^28.
+  if (min_x < -kBand || max_x > kBand || min_y < -kBand || max_y > kBand ||
+      max_x - min_x >= (int32_t(1) << 13) || max_y - min_y >= (int32_t(1) << 14))
     return false;
   // Colours and depths of the usual ranges, colours 0 to 2^25 and depths below 2^24 (a lit
   // model's, and any the float entry points give): small_plane's, and no value then needs

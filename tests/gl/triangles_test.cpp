@@ -662,6 +662,21 @@ TEST(SmallTriangles, TheShortPathDrawsWhatTheGeneralOneDoes) {
     ASSERT_EQ(pixels[1], pixels[0]) << "scene " << scene;
     ASSERT_EQ(depth[1], depth[0]) << "scene " << scene;
   }
+  // Corners past the guard band, which the set-up drops, draw nothing on either path (and the
+  // short path's bounds do not overflow on the way).
+  std::vector<uint16_t> pixels(kW * kH, 0x1234), depth(kW * kH, 0xFFFF);
+  const gl::RasterTarget target = depth_target(pixels, depth, kW, kH);
+  gl::RasterState state;
+  state.depth_test = true;
+  for (int32_t out : {INT32_MIN, -(1 << 30), 1 << 30, INT32_MAX}) {
+    gl::RasterCorner corner[3] = {};
+    corner[1].x = out;
+    corner[2].y = 1000;
+    for (gl::RasterCorner& c : corner) c.r = c.g = c.b = c.z = 1000;
+    gl::draw_triangle(target, untextured, state, corner[0], corner[1], corner[2], 2);
+  }
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0x1234; }));
+  EXPECT_TRUE(std::all_of(depth.begin(), depth.end(), [](uint16_t d) { return d == 0xFFFF; }));
 }
 
 }  // namespace
