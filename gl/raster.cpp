@@ -679,8 +679,9 @@ struct CentreBox {
 
 // hidden_by_depth's answer from its parts: the depths of the corners, the box of centres, the
 // larger side of the bounds (below 2^16 subpixels) and twice the area.
-bool hidden_in_box(const RasterTarget& target, const CentreBox& box, int32_t nearest,
-                   int32_t farthest, int32_t extent, int64_t area2) {
+[[gnu::always_inline]] inline bool hidden_in_box(const RasterTarget& target, const CentreBox& box,
+                                                 int32_t nearest, int32_t farthest, int32_t extent,
+                                                 int64_t area2) {
   const int32_t level = nearest / 256 - 2;
   if (nearest < 0 || level < 0 || farthest > 65533 * 256) return false;
   const auto limit = static_cast<uint16_t>(level > 65535 ? 65535 : level);
