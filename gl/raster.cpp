@@ -87,6 +87,54 @@ inline void note_depth_box(const RasterTarget& target, int32_t col0, int32_t row
   if (row1 > box[3]) box[3] = row1;
 }
 
+// The fill rule's bias of an edge running dx, dy (subpixels, rows down) in a clockwise
+// triangle: a left edge runs upwards and a top edge runs to the right, and centres exactly on
+// them are the triangle's (0); centres on any other edge belong to the neighbour (1).
+inline int32_t fill_bias(int32_t dx, int32_t dy) {
+  return dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+}
+
+// A small triangle's coverage without a division: the three edge functions of the clockwise
+// triangle x, y (subpixels), less their biases, at the centre px, py, and their steps a column
+// and a row. Within a box under 2^14 subpixels each way every function stays within 2^30.
+inline void box_edges(const int32_t x[3], const int32_t y[3], int32_t px, int32_t py, int32_t e[3],
+                      int32_t column_step[3], int32_t row_step[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const int j = i == 2 ? 0 : i + 1;
+    const int32_t dx = x[j] - x[i], dy = y[j] - y[i];
+    e[i] = dx * (py - y[i]) - dy * (px - x[i]) - fill_bias(dx, dy);
+    column_step[i] = -dy * static_cast<int32_t>(kSub);
+    row_step[i] = dx * static_cast<int32_t>(kSub);
+  }
+}
+
+// The covered run [x0, x1) of one row of a box of columns col0 .. col1, from box_edges'
+// functions at col0; false when none. A centre is covered when none of the three functions has
+// its sign bit set, and the run is one (a triangle is convex). The columns left are counted
+// down, so each column costs one test.
+[[gnu::always_inline]] inline bool box_span(int32_t e0, int32_t e1, int32_t e2,
+                                            const int32_t column_step[3], int32_t col0,
+                                            int32_t col1, int32_t& x0, int32_t& x1) {
+  int32_t left = col1 - col0 + 1;
+  bool found = (e0 | e1 | e2) >= 0;
+  while (!found && --left > 0) {
+    e0 += column_step[0];
+    e1 += column_step[1];
+    e2 += column_step[2];
+    found = (e0 | e1 | e2) >= 0;
+  }
+  if (!found) return false;
+  x0 = col1 + 1 - left;
+  while (--left > 0) {
+    e0 += column_step[0];
+    e1 += column_step[1];
+    e2 += column_step[2];
+    if ((e0 | e1 | e2) < 0) break;
+  }
+  x1 = col1 + 1 - left;
+  return true;
+}
+
 // The least and the greatest of three, compared in registers (std::min over a list walks it).
 inline int32_t min_of(int32_t a, int32_t b, int32_t c) {
   return std::min(a, std::min(b, c));
@@ -442,10 +490,7 @@ bool setup_triangle(const RasterCorner& a, const RasterCorner& b, const RasterCo
     const int j = (i + 1) % 3;
     const int32_t dx = out.x[j] - out.x[i];
     const int32_t dy = out.y[j] - out.y[i];
-    // With y down and the triangle clockwise, a left edge runs upwards and a top edge runs
-    // to the right; centres exactly on any other edge belong to the neighbour.
-    const bool top_left = dy < 0 || (dy == 0 && dx > 0);
-    out.bias[i] = top_left ? 0 : 1;
+    out.bias[i] = fill_bias(dx, dy);
   }
   int32_t min_x = out.x[0], max_x = out.x[0], min_y = out.y[0], max_y = out.y[0];
   for (int i = 1; i < 3; ++i) {
@@ -546,15 +591,8 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
     box_x0_ = std::max((min_x - static_cast<int32_t>(kHalf) + 255) >> kSubpixelBits, 0);
     box_x1_ = std::min((max_x - static_cast<int32_t>(kHalf)) >> kSubpixelBits,
                        static_cast<int32_t>(width_) - 1);
-    const int32_t px = box_x0_ * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
-    const auto row = static_cast<int32_t>(py);
-    for (int i = 0; i < 3; ++i) {
-      const int j = (i + 1) % 3;
-      const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
-      e_[i] = dx * (row - t.y[i]) - dy * (px - t.x[i]) - static_cast<int32_t>(t.bias[i]);
-      column_step_[i] = -dy * static_cast<int32_t>(kSub);
-      row_step_[i] = dx * static_cast<int32_t>(kSub);
-    }
+    box_edges(t.x, t.y, box_x0_ * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf),
+              static_cast<int32_t>(py), e_, column_step_, row_step_);
     return;
   }
   narrow_ = max_x - min_x < kNarrow && max_y - min_y < kNarrow && rows_near;
@@ -583,23 +621,11 @@ SpanWalker::SpanWalker(const TriangleSetup& t, int first_row) : width_(t.width) 
 
 bool SpanWalker::span(int& x0, int& x1) const {
   if (box_) {
-    // A centre is covered when every function, less its bias, is at least 0: when none of the
-    // three has its sign bit set. The span is the run of covered columns (a triangle is convex).
-    int32_t e0 = e_[0], e1 = e_[1], e2 = e_[2];
-    int32_t x = box_x0_;
-    for (; x <= box_x1_ && (e0 | e1 | e2) < 0; ++x) {
-      e0 += column_step_[0];
-      e1 += column_step_[1];
-      e2 += column_step_[2];
-    }
-    if (x > box_x1_) return false;
-    x0 = x;
-    for (; x <= box_x1_ && (e0 | e1 | e2) >= 0; ++x) {
-      e0 += column_step_[0];
-      e1 += column_step_[1];
-      e2 += column_step_[2];
-    }
-    x1 = x;
+    if (box_x0_ > box_x1_) return false;
+    int32_t from = 0, to = 0;
+    if (!box_span(e_[0], e_[1], e_[2], column_step_, box_x0_, box_x1_, from, to)) return false;
+    x0 = from;
+    x1 = to;
     return true;
   }
   if (narrow_) {
@@ -781,18 +807,10 @@ template <bool kGrey>
       (!kGrey && (!green_start.stepped() || !blue_start.stepped())))
     return false;
 
-  // Each edge function less its bias (a centre is covered when none of the three is negative)
-  // at the centre of the box's first column on the first row, and its steps.
+  // The edge functions at the centre of the box's first column on the first row.
   int32_t e[3], column_step[3], row_step[3];
-  const int32_t px0 = col0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
-  for (int i = 0; i < 3; ++i) {
-    const int j = i == 2 ? 0 : i + 1;
-    const int32_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
-    const int32_t bias = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;  // top and left edges: 0
-    e[i] = dx * (first_py - t.y[i]) - dy * (px0 - t.x[i]) - bias;
-    column_step[i] = -dy * static_cast<int32_t>(kSub);
-    row_step[i] = dx * static_cast<int32_t>(kSub);
-  }
+  box_edges(t.x, t.y, col0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf), first_py, e,
+            column_step, row_step);
   SpanState s;
   s.dr = clamp_int(red.step(0));
   s.dg = kGrey ? s.dr : clamp_int(green.step(0));
@@ -801,27 +819,9 @@ template <bool kGrey>
   SpanOptions options{nullptr, nullptr, false, nullptr};
   const RasterTexture untextured;
   options.texture = &untextured;
-  for (int32_t y = row0, py = first_py;; ++y, py += static_cast<int32_t>(kSub)) {
-    int32_t e0 = e[0], e1 = e[1], e2 = e[2];
-    // The columns from the one tested to the box's last, counted down: one test a column ends
-    // each search.
-    int32_t left = col1 - col0 + 1;
-    bool found = (e0 | e1 | e2) >= 0;
-    while (!found && --left != 0) {
-      e0 += column_step[0];
-      e1 += column_step[1];
-      e2 += column_step[2];
-      found = (e0 | e1 | e2) >= 0;
-    }
-    if (found) {
-      const int32_t x0 = col1 + 1 - left;
-      while (--left != 0) {
-        e0 += column_step[0];
-        e1 += column_step[1];
-        e2 += column_step[2];
-        if ((e0 | e1 | e2) < 0) break;
-      }
-      const int32_t x = col1 + 1 - left;  // one past the span
+  for (int32_t y = row0;; ++y) {
+    int32_t x0, x;
+    if (box_span(e[0], e[1], e[2], column_step, col0, col1, x0, x)) {
       const int32_t px = x0 * static_cast<int32_t>(kSub) + static_cast<int32_t>(kHalf);
       // A covered centre's values lie between the corners' but for the truncated gradients'
       // error (below 2^-20 a subpixel: 9 units of 2^-8 here at most): far inside clamp_int's
